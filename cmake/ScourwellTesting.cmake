@@ -1,0 +1,27 @@
+# GoogleTest from Debian's source package, built with the project's own compiler, so
+# that the native and the Windows builds share one test framework and nothing is
+# downloaded at configure time.
+set(SCOURWELL_GTEST_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(${SCOURWELL_GTEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+include(GoogleTest)
+
+# scourwell_add_gtest(NAME SOURCES file... LIBRARIES lib... [TIMEOUT seconds])
+# One executable per module; every test case becomes one CTest test. Windows
+# builds run the executable through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
+function(scourwell_add_gtest name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()

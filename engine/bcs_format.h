@@ -1,0 +1,45 @@
+#pragma once
+// The signature file: 321-byte records, the first one a header, every character
+// byte XOR-scrambled with one key, and the pattern text grammar.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+inline constexpr std::size_t kRecordSize = 321;
+inline constexpr std::size_t kMaxNameLength = 64;
+inline constexpr std::size_t kMaxPatternTextLength = 254;
+inline constexpr std::size_t kMaxPatternLength = kMaxPatternTextLength / 2;  // 127
+inline constexpr std::uint8_t kScrambleKey = 0x6B;
+
+using TSignatureRecord = std::array<std::uint8_t, kRecordSize>;
+
+// A pair that is neither a wildcard nor two hexadecimal digits. The message is
+// UTF-8: "'$XY' n'est pas une valeur entière correcte".
+class EConvertError : public std::runtime_error {
+  public:
+    explicit EConvertError(std::string_view pair);
+};
+
+// A decoded signature; names and texts are Windows-1252 bytes.
+struct TSignatureEntry {
+    std::string VirusName;                                       // at most 64 characters
+    std::string PatternText;                                     // at most 254 characters
+    std::array<std::uint8_t, kMaxPatternLength> PatternBytes{};  // a wildcard pair gives 0
+    std::uint8_t PatternLength = 0;                              // pairs in PatternText
+};
+
+// A pair is a wildcard when either of its characters is '?', a blank or ':'.
+bool IsWildcardPair(char first, char second);
+// The byte of one pair: 0 for a wildcard. Throws EConvertError for anything else.
+std::uint8_t ConvertPair(char first, char second);
+
+// Unscrambles and converts one record; lengths above 64 and 254 are cut there.
+// Throws EConvertError on a bad pair.
+TSignatureEntry DecodeRecord(const TSignatureRecord& record);
+// Scrambles a name and a pattern text into a record (texts cut to 64 and 254
+// characters); the bytes after each text are zero.
+TSignatureRecord EncodeRecord(std::string_view name, std::string_view patternText);

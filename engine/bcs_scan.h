@@ -1,0 +1,86 @@
+#pragma once
+// bcs_scan: the signature scanning engine.
+//
+// A signature is a name and a pattern text, read from the scrambled signature file
+// sf.dat. The text is a run of two-character pairs: two hexadecimal digits stand for
+// one byte, a pair holding '?', a blank or ':' is a wildcard that matches any byte.
+// Loading compiles every pattern once into parallel value/mask arrays (a wildcard has
+// mask 0, so position j matches when (byte & mask[j]) == value[j]) and picks, per
+// pattern, an anchor: the four neighbouring positions with the rarest literal bytes.
+//
+// The search makes one pass over the bytes. At each position four small tables, one
+// per anchor position, say which groups of signatures could have their anchor there
+// (an AND of four lookups, 32 positions at a time with AVX2); each surviving
+// signature is then verified exactly, byte by byte, around the anchor. The signature
+// earliest in the file that occurs anywhere names the file.
+//
+// Worked example: the text "4D??90C3" gives value 4D 00 90 C3, mask FF 00 FF FF;
+// its anchor starts at position 0. In the six bytes 7A 4D 17 90 C3 00 the tables
+// let only position 1 through; the check there compares 4D, skips 17, compares 90
+// and C3, and the signature is found at offset 1.
+
+#include "bcs_format.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class TReadOnlyFile;
+class TPatternSearch;
+
+// The signatures of the last successful load, in file order, with their search.
+struct TSignatureTable {
+    TSignatureTable();
+    ~TSignatureTable();
+    std::vector<TSignatureEntry> Entries;
+    std::unique_ptr<TPatternSearch> Search;
+};
+
+// Present from a LoadSignatures that returned true until FreeSignatures.
+extern std::unique_ptr<TSignatureTable> SignatureTable;
+// Signature records read by the last load, header excluded.
+extern std::size_t SignatureCount;
+
+// Reads and compiles the signature file into a new SignatureTable. False, with no
+// table, when the file cannot be opened or read or ends inside a record after the
+// first one; a file shorter than one record, or the header alone, loads with no
+// signature. Throws EConvertError for a bad pair, leaving no table.
+bool LoadSignatures(const std::filesystem::path& path);
+// Releases the table, if any.
+void FreeSignatures();
+
+// The answer for one file.
+struct TVirusInfo {
+    bool Found = false;
+    std::string VirusName;  // Windows-1252; empty when nothing matched
+};
+
+// The working buffer of a run: 16 MiB, reused for every file.
+inline constexpr std::size_t kFileBufferSize = 16'777'216;
+// Files are read this many bytes at a time.
+inline constexpr std::size_t kReadBlockSize = 32000;
+using TFileBuffer = std::vector<std::uint8_t>;
+TFileBuffer AllocateFileBuffer();
+
+// Scans one file against SignatureTable, all of its bytes whatever its size, using
+// `buffer` (kFileBufferSize in a run; anything larger than kMaxPatternLength works).
+// True when the file was opened and read to its end, `info` then holding the answer;
+// false when it cannot be opened or read, `info` left untouched.
+bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info);
+
+// Reads from `file` into buffer[count...] until the buffer is full or the file ends,
+// adding to `count`; `atEnd` tells whether the end was reached. Returns 0, or the
+// system's error code of a failed read.
+int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::size_t& count, bool& atEnd);
+
+// Matches bytes held in memory against SignatureTable and fills `info`.
+void MatchSignatures(std::span<const std::uint8_t> data, TVirusInfo& info);
+
+// The first place, counted from 1, where one signature occurs in `data`; 0 when it
+// does not occur or its pattern is empty. A plain search, kept as the reference the
+// fast search is held against.
+std::size_t FindPattern(std::span<const std::uint8_t> data, const TSignatureEntry& entry);

@@ -1,0 +1,68 @@
+#pragma once
+// The search over all loaded signatures at once: a filter on four neighbouring
+// bytes per position (the anchor), then an exact check of each candidate.
+
+#include "bcs_pattern.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+inline constexpr std::size_t kAnchorWidth = 4;
+inline constexpr std::size_t kGroupCount = 8;  // one bit of a filter byte each
+
+// What the filter kernels read: for each anchor position k, which signature
+// groups accept a byte there, as a full byte table (portable kernel) and as
+// low/high nibble tables (vector kernel; a superset of the byte table).
+struct TFilterTables {
+    std::array<std::array<std::uint8_t, 256>, kAnchorWidth> Byte{};
+    alignas(32) std::array<std::array<std::uint8_t, 16>, kAnchorWidth> LowNibble{};
+    alignas(32) std::array<std::array<std::uint8_t, 16>, kAnchorWidth> HighNibble{};
+};
+
+// A window start whose four bytes passed the filter, and the groups they passed for.
+struct TCandidate {
+    std::uint32_t Position;
+    std::uint8_t Groups;
+};
+
+// The filter kernels. Each examines window starts from `begin` towards `end` (every
+// start needs kAnchorWidth - 1 more bytes after it), writes at most `capacity`
+// candidates and returns their count; `next` is the first start not examined.
+std::size_t FilterPortable(const TFilterTables& tables, const std::uint8_t* data, std::size_t begin,
+                           std::size_t end, TCandidate* out, std::size_t capacity, std::size_t& next);
+// Needs capacity >= 32; examines only whole steps of 32 starts (none if fewer remain).
+std::size_t FilterAvx2(const TFilterTables& tables, const std::uint8_t* data, std::size_t begin,
+                       std::size_t end, TCandidate* out, std::size_t capacity, std::size_t& next);
+bool CpuHasAvx2();
+
+class TPatternSearch {
+  public:
+    enum class Kernel { Best, Portable };
+
+    explicit TPatternSearch(const std::vector<TSignatureEntry>& entries);
+
+    // The lowest signature index below `limit` whose pattern occurs entirely
+    // within `data`; `limit` when there is none.
+    std::size_t FindFirst(std::span<const std::uint8_t> data, std::size_t limit,
+                          Kernel kernel = Kernel::Best) const;
+
+  private:
+    struct TAnchored {
+        std::uint32_t Index;   // signature index, in file order
+        std::uint32_t Offset;  // where the anchor starts within the pattern
+    };
+
+    void PlaceInGroups(std::vector<TAnchored> anchored);
+    void VerifyCandidate(std::span<const std::uint8_t> data, const TCandidate& candidate,
+                         std::size_t& best) const;
+    std::uint8_t GroupsAtTail(std::span<const std::uint8_t> data, std::size_t position) const;
+
+    std::vector<TCompiledPattern> patterns_;
+    TFilterTables tables_;
+    std::array<std::vector<TAnchored>, kGroupCount> groups_;  // each in index order
+    std::vector<std::uint32_t> unanchored_;                   // too few literal bytes to filter on
+    bool useAvx2_ = false;
+};

@@ -1,0 +1,47 @@
+#include "bcs_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TReadOnlyFile::~TReadOnlyFile() {
+    Close();
+}
+
+bool TReadOnlyFile::Open(const std::filesystem::path& path) {
+    Close();
+    // O_NONBLOCK keeps a FIFO from blocking the open; regular files ignore it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    handle_ = fd;
+    return true;
+}
+
+int TReadOnlyFile::Read(void* destination, std::size_t size, std::size_t& got) {
+    got = 0;
+    for (;;) {
+        const ssize_t read = ::read(static_cast<int>(handle_), destination, size);
+        if (read >= 0) {
+            got = static_cast<std::size_t>(read);
+            return 0;
+        }
+        if (errno != EINTR) {
+            return errno == 0 ? -1 : errno;
+        }
+    }
+}
+
+void TReadOnlyFile::Close() {
+    if (IsOpen()) {
+        ::close(static_cast<int>(handle_));
+        handle_ = kNoHandle;
+    }
+}

@@ -1,0 +1,47 @@
+#include "bcs_file.h"
+
+#include <windows.h>
+
+namespace {
+
+HANDLE AsHandle(std::intptr_t value) {
+    return reinterpret_cast<HANDLE>(value);
+}
+
+}  // namespace
+
+TReadOnlyFile::~TReadOnlyFile() {
+    Close();
+}
+
+bool TReadOnlyFile::Open(const std::filesystem::path& path) {
+    Close();
+    // Reading only, and sharing everything: a running program's image (which
+    // Windows will not let anyone write) and read-only files can still be read.
+    HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return true;
+}
+
+int TReadOnlyFile::Read(void* destination, std::size_t size, std::size_t& got) {
+    got = 0;
+    DWORD read = 0;
+    if (!ReadFile(AsHandle(handle_), destination, static_cast<DWORD>(size), &read, nullptr)) {
+        const DWORD error = GetLastError();
+        return error == 0 ? -1 : static_cast<int>(error);
+    }
+    got = read;
+    return 0;
+}
+
+void TReadOnlyFile::Close() {
+    if (IsOpen()) {
+        CloseHandle(AsHandle(handle_));
+        handle_ = kNoHandle;
+    }
+}
