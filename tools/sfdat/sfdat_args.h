@@ -1,0 +1,19 @@
+#pragma once
+// The command line of sfdat, parsed into one command's arguments.
+
+#include "sfdat.h"
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <variant>
+
+// A command line that names no known command or lacks what its command needs.
+struct TUsageError {
+    std::string reason;
+};
+
+using TParsedArgs = std::variant<TUsageError, TBuildArgs, TListArgs, TScanArgs>;
+
+// `args` excludes the program name.
+TParsedArgs ParseArgs(std::span<const std::filesystem::path> args);

@@ -1,0 +1,23 @@
+// sfdat list: one line per signature, fields separated by TABs (a pattern text may
+// hold blanks): index from 1, name, pattern text, pattern length in bytes.
+
+#include "sfdat.h"
+#include "sfdat_load.h"
+
+#include "bcs_scan.h"
+#include "bcs_text.h"
+
+#include <ostream>
+
+int RunList(const TListArgs& args, std::ostream& out, std::ostream& err) {
+    TLoadedSignatures signatures;
+    if (!signatures.Load(args.file, err)) {
+        return 1;
+    }
+    std::size_t index = 0;
+    for (const TSignatureEntry& entry : SignatureTable->Entries) {
+        out << ++index << '\t' << Cp1252ToUtf8(entry.VirusName) << '\t' << Cp1252ToUtf8(entry.PatternText)
+            << '\t' << static_cast<unsigned>(entry.PatternLength) << '\n';
+    }
+    return 0;
+}

@@ -1,0 +1,84 @@
+// sfdat scan: one line per file on standard output, "PATH: OK", "PATH: NAME FOUND"
+// or "PATH: ERROR reason"; the exit status tells found (1), unreadable (2) or clean (0).
+
+#include "sfdat.h"
+#include "sfdat_load.h"
+#include "sfdat_walk.h"
+
+#include "bcs_file.h"
+#include "bcs_scan.h"
+#include "bcs_text.h"
+
+#include <ostream>
+
+namespace {
+
+// Why a file that ScanFile could not scan failed; looked up after the fact.
+std::string_view DescribeScanFailure(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return "no such file";
+    }
+    TReadOnlyFile file;
+    if (!file.Open(path)) {
+        return "cannot be opened (access denied or in use)";
+    }
+    return "read failed";
+}
+
+class TScanRun {
+  public:
+    TScanRun(const TScanArgs& args, std::ostream& out, std::ostream& err)
+        : args_(args), out_(out), err_(err), buffer_(AllocateFileBuffer()) {}
+
+    void Visit(const std::filesystem::path& path, std::string_view reason) {
+        if (!reason.empty()) {
+            ReportError(path, reason);
+            return;
+        }
+        TVirusInfo info;
+        if (!ScanFile(path, buffer_, info)) {
+            ReportError(path, DescribeScanFailure(path));
+        } else if (info.Found) {
+            anyFound_ = true;
+            out_ << ToUtf8(path) << ": " << Cp1252ToUtf8(info.VirusName) << " FOUND\n";
+        } else if (!args_.onlyFound) {
+            out_ << ToUtf8(path) << ": OK\n";
+        }
+    }
+
+    int ExitStatus() const { return anyFound_ ? 1 : anyError_ ? 2 : 0; }
+
+  private:
+    // With -i standard output holds only FOUND lines; the errors still show, apart.
+    void ReportError(const std::filesystem::path& path, std::string_view reason) {
+        anyError_ = true;
+        std::ostream& stream = args_.onlyFound ? err_ : out_;
+        stream << ToUtf8(path) << ": ERROR " << reason << "\n";
+    }
+
+    const TScanArgs& args_;
+    std::ostream& out_;
+    std::ostream& err_;
+    TFileBuffer buffer_;
+    bool anyFound_ = false;
+    bool anyError_ = false;
+};
+
+}  // namespace
+
+int RunScan(const TScanArgs& args, std::ostream& out, std::ostream& err) {
+    TLoadedSignatures signatures;
+    if (!signatures.Load(args.signatureFile, err)) {
+        return kExitUsage;
+    }
+    TScanRun run(args, out, err);
+    const auto visit = [&run](const std::filesystem::path& path, std::string_view reason) {
+        run.Visit(path, reason);
+    };
+    for (const std::filesystem::path& target : args.targets) {
+        WalkTarget(target, args.recursive, visit);
+    }
+    out.flush();
+    return run.ExitStatus();
+}

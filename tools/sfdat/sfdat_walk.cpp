@@ -1,0 +1,56 @@
+#include "sfdat_walk.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using TVisit = std::function<void(const fs::path&, std::string_view)>;
+
+// A folder's entries sorted by name, so that output repeats from run to run.
+bool ListFolder(const fs::path& folder, std::vector<fs::directory_entry>& entries) {
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        entries.push_back(*it);
+    }
+    std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
+        return a.path().filename().native() < b.path().filename().native();
+    });
+    return !error;
+}
+
+void WalkFolder(const fs::path& folder, bool recursive, const TVisit& visitFile) {
+    std::vector<fs::directory_entry> entries;
+    if (!ListFolder(folder, entries)) {
+        visitFile(folder, "cannot list the folder");
+        return;
+    }
+    for (const fs::directory_entry& entry : entries) {
+        std::error_code error;
+        if (entry.is_regular_file(error)) {
+            visitFile(entry.path(), "");
+        } else if (recursive && entry.is_directory(error) && !entry.is_symlink(error)) {
+            WalkFolder(entry.path(), recursive, visitFile);
+        }
+    }
+}
+
+}  // namespace
+
+void WalkTarget(const fs::path& target, bool recursive, const TVisit& visitFile) {
+    std::error_code error;
+    const fs::file_status status = fs::status(target, error);
+    if (fs::is_directory(status)) {
+        WalkFolder(target, recursive, visitFile);
+    } else if (fs::is_regular_file(status)) {
+        visitFile(target, "");
+    } else if (!fs::exists(status)) {
+        visitFile(target, "no such file or folder");
+    } else {
+        // A pipe or a device would block the scan or never end.
+        visitFile(target, "not a regular file");
+    }
+}

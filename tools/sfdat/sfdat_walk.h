@@ -1,0 +1,13 @@
+#pragma once
+// The files that one PATH argument of `sfdat scan` stands for.
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+// Calls `visitFile(file, "")` for each file to scan and `visitFile(path, reason)` for
+// a path that cannot be scanned or walked. A file is visited as given; a folder's
+// regular files in name order, and with `recursive` its subfolders' (not followed
+// through links) in the same order, each at its place by name.
+void WalkTarget(const std::filesystem::path& target, bool recursive,
+                const std::function<void(const std::filesystem::path&, std::string_view reason)>& visitFile);
