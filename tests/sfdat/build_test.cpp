@@ -1,0 +1,123 @@
+// sfdat build: what it refuses (naming the line, writing nothing), what it warns
+// about, and the file it writes.
+
+#include "sfdat_fixture.h"
+
+#include "bcs_format.h"
+
+#include <fstream>
+
+namespace {
+
+// Two good signatures, a comment and a blank line come first, so that the line under
+// test is line 5.
+constexpr std::string_view kPreamble = "# shipped\nFirst\t4D5A\n\nSecond\t9090\n";
+
+std::string Repeat(std::string_view text, std::size_t times) {
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
+TEST_F(SfdatTest, BuildRefusesBadLinesNamingTheLineAndWritesNothing) {
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"name of 65 characters", Repeat("N", 65) + "\t4D5A", "the name has 65 characters, more than 64"},
+        {"name of 65 accented characters", Repeat("é", 65) + "\t4D5A", "65 characters, more than 64"},
+        {"name outside Windows-1252", "Ωmega\t4D5A", "Windows-1252"},
+        {"name not UTF-8", "Bad\xFF\t4D5A", "Windows-1252"},
+        {"pattern text of 255 characters", "Long\t" + Repeat("4D", 127) + "5",
+         "255 characters, more than 254"},
+        {"pair not hexadecimal", "Bad\t4D4G90", "pair 2 '4G'"},
+        {"pair with a sign", "Bad\t4D-1", "pair 2 '-1'"},
+        {"pattern outside Windows-1252", "Bad\t4DΩ1", "pattern text"},
+        {"no TAB", "Name 4D5A", "no TAB"},
+        {"empty name", "\t4D5A", "the name is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = WriteFile("source.txt", std::string(kPreamble) + c.line + "\nLast\t4D5A\n");
+        const TToolRun run = Sfdat({"build", source, "-o", folder / "sf.dat"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(":5: error: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(FolderContents(), std::vector<std::string>{"source.txt"});
+    }
+}
+
+TEST_F(SfdatTest, BuildRefusalLeavesAnEarlierOutputAsItWas) {
+    const auto output = WriteFile("sf.dat", std::string_view("earlier"));
+    const auto source = WriteFile("source.txt", std::string_view("Good\t4D5A\nBad\tZZ\n"));
+    EXPECT_EQ(Sfdat({"build", source, "-o", output}).exitCode, 1);
+    std::ifstream in(output, std::ios::binary);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "earlier");
+}
+
+TEST_F(SfdatTest, BuildWarnsAboutOddAndWildcardOnlyPatternsAndStillWrites) {
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* warning;  // empty: no warning at all
+    };
+    const Case cases[] = {
+        {"odd length", "Odd\t4D5A9", "odd length (5); its last character is ignored"},
+        {"odd final character is not checked", "Odd\t4DG", "odd length (3)"},
+        {"question marks only", "Any\t????", "only wildcards"},
+        {"blanks and colons only", "Any\t  ::?0", "only wildcards and matches every file of 3 bytes"},
+        {"empty pattern", "Empty\t", "empty and never matches"},
+        {"one character", "Empty\t4", "empty and never matches"},
+        {"ordinary pattern", "Plain\t4D??5A", ""},
+        {"sixty-four accented characters", Repeat("é", 64) + "\t4D5A", ""},
+        {"pattern text of 254 characters", "Long\t" + Repeat("4D", 127), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = WriteFile("source.txt", std::string(kPreamble) + c.line + "\n");
+        const auto output = folder / "sf.dat";
+        const TToolRun run = Sfdat({"build", source, "-o", output});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "3 signatures written to " + output.string() + "\n");
+        if (*c.warning == '\0') {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_NE(run.err.find(":5: warning: "), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(std::filesystem::file_size(output), 4 * kRecordSize);
+    }
+}
+
+TEST_F(SfdatTest, BuildWithWrongArgumentsShowsUsage) {
+    const auto source = WriteFile("source.txt", std::string_view("Good\t4D5A\n"));
+    const std::vector<std::vector<std::filesystem::path>> commandLines = {
+        {},
+        {"build", source},
+        {"build", "-o", folder / "sf.dat"},
+        {"build", source, "-o"},
+        {"build", source, "extra", "-o", folder / "sf.dat"},
+        {"compile", source},
+    };
+    for (const auto& args : commandLines) {
+        const TToolRun run = Sfdat(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("usage: sfdat build SOURCE -o OUT"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(FolderContents(), std::vector<std::string>{"source.txt"});
+}
+
+TEST_F(SfdatTest, BuildOfAMissingSourceFails) {
+    const TToolRun run = Sfdat({"build", folder / "absent.txt", "-o", folder / "sf.dat"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
+    EXPECT_TRUE(FolderContents().empty());
+}
+
+}  // namespace
