@@ -1,0 +1,100 @@
+// Forms shown modally by our own loop: other windows disabled meanwhile, the previous
+// active window active again afterwards, hidden and not destroyed on close, the
+// activation event, and the focused control kept between showings.
+#include "fixture.h"
+
+namespace uitest {
+namespace {
+
+using ModalTest = UiTest;
+
+TEST_F(ModalTest, OtherWindowsAreDisabledWhileTheDialogIsUp) {
+    bool mainEnabled = true, dialogEnabled = false, dialogActive = false;
+    wintest::Script script({
+        [&] {
+            mainEnabled = IsWindowEnabled(main.Handle());
+            dialogEnabled = IsWindowEnabled(dialog.Handle());
+            dialogActive = GetActiveWindow() == dialog.Handle();
+        },
+        [&] { wintest::Click(dialog.buttonClose->Handle()); },
+    });
+    EXPECT_EQ(dialog.ShowModal(), IDCANCEL);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_TRUE(dialogEnabled);
+    EXPECT_TRUE(dialogActive);
+    EXPECT_TRUE(IsWindowEnabled(main.Handle()));
+    EXPECT_EQ(GetActiveWindow(), main.Handle()) << "the previous active window is active again";
+}
+
+TEST_F(ModalTest, ClosingHidesTheDialogWithoutDestroyingIt) {
+    wintest::Script script({[&] { SendMessageW(dialog.Handle(), WM_CLOSE, 0, 0); }});
+    EXPECT_EQ(dialog.ShowModal(), IDCANCEL);
+    EXPECT_TRUE(IsWindow(dialog.Handle()));
+    EXPECT_FALSE(IsWindowVisible(dialog.Handle()));
+    EXPECT_EQ(dialog.closes, 0) << "the close box does not need the button";
+    // And it can be shown again, any number of times.
+    wintest::Script again({[&] { SendMessageW(dialog.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }});
+    EXPECT_EQ(dialog.ShowModal(), IDCANCEL);
+    EXPECT_TRUE(IsWindow(dialog.Handle()));
+}
+
+TEST_F(ModalTest, ClosingTheMainWindowEndsTheMessageLoop) {
+    wintest::Script script({[&] { SendMessageW(main.Handle(), WM_CLOSE, 0, 0); }});
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(IsWindow(main.Handle()));
+    EXPECT_FALSE(IsWindowVisible(main.Handle()));
+}
+
+TEST_F(ModalTest, ActivationFiresWhenAFormBecomesTheActiveFormOnly) {
+    EXPECT_EQ(main.activations, 1) << "the first showing";
+    for (int showing = 1; showing <= 2; ++showing) {
+        wintest::Script script({[&] { wintest::Click(dialog.buttonClose->Handle()); }});
+        dialog.ShowModal();
+        app.ProcessMessages();
+        EXPECT_EQ(dialog.activations, showing) << "every showing of the dialog";
+        EXPECT_EQ(main.activations, 1) << "not when the dialog hands the main window back";
+    }
+    // Another program's window taking the activation and giving it back is not an
+    // activation of the form.
+    HWND other = CreateWindowExW(0, L"STATIC", L"autre", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    SetActiveWindow(other);
+    app.ProcessMessages();
+    SetActiveWindow(main.Handle());
+    app.ProcessMessages();
+    DestroyWindow(other);
+    EXPECT_EQ(main.activations, 1);
+}
+
+TEST_F(ModalTest, FocusStartsOnTheFirstTabStopAndIsKeptBetweenShowings) {
+    HWND firstFocus = nullptr, secondFocus = nullptr;
+    wintest::Script first({
+        [&] { firstFocus = GetFocus(); },
+        [&] { SetFocus(dialog.buttonClose->Handle()); },
+        [&] { SendMessageW(dialog.Handle(), WM_CLOSE, 0, 0); },
+    });
+    dialog.ShowModal();
+    wintest::Script second({
+        [&] { secondFocus = GetFocus(); },
+        [&] { SendMessageW(dialog.Handle(), WM_CLOSE, 0, 0); },
+    });
+    dialog.ShowModal();
+    EXPECT_EQ(firstFocus, dialog.Memo1->Handle());
+    EXPECT_EQ(secondFocus, dialog.buttonClose->Handle());
+}
+
+TEST_F(ModalTest, CloseRequestedDuringHandlerWorkEndsTheShowingWhenTheHandlerReturns) {
+    bool stillVisibleAfterClose = false;
+    dialog.buttonThrow->onClick = [&] {
+        dialog.Close();
+        app.ProcessMessages();
+        stillVisibleAfterClose = IsWindowVisible(dialog.Handle());
+    };
+    wintest::Script script({[&] { wintest::Click(dialog.buttonThrow->Handle()); }});
+    EXPECT_EQ(dialog.ShowModal(), IDCANCEL);
+    EXPECT_TRUE(stillVisibleAfterClose);
+    EXPECT_FALSE(IsWindowVisible(dialog.Handle()));
+}
+
+}  // namespace
+}  // namespace uitest
