@@ -1,0 +1,112 @@
+#include "bcs_scan.h"
+#include "engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoadSignaturesTest : public ::testing::Test {
+  protected:
+    void TearDown() override { FreeSignatures(); }
+    TTempFolder folder_;
+};
+
+std::vector<std::pair<std::string, std::string>> Numbered(int count) {
+    std::vector<std::pair<std::string, std::string>> signatures;
+    for (int i = 1; i <= count; ++i) {
+        signatures.emplace_back("Sig" + std::to_string(i), "4142" + std::to_string(10 + i % 90));
+    }
+    return signatures;
+}
+
+TEST_F(LoadSignaturesTest, OutcomeFollowsTheFileSize) {
+    const TBytes three = SignatureFile(Numbered(2));  // header + 2 records
+    TBytes threeAndTen = three;
+    threeAndTen.resize(three.size() + 10, 0x20);
+    TBytes headerAndTen = SignatureFile({});
+    headerAndTen.resize(kRecordSize + 10);
+    const struct {
+        const char* name;
+        TBytes bytes;
+        bool loads;
+        std::size_t count;
+    } cases[] = {
+        {"empty file", {}, true, 0},
+        {"shorter than a record", TBytes(200, 0x41), true, 0},
+        {"header only", SignatureFile({}), true, 0},
+        {"header and two signatures", three, true, 2},
+        {"three records and ten bytes", threeAndTen, false, 2},
+        {"header and ten bytes", headerAndTen, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder_.Write("sf.dat", c.bytes);
+        EXPECT_EQ(LoadSignatures(path), c.loads);
+        EXPECT_EQ(SignatureTable != nullptr, c.loads);
+        EXPECT_EQ(SignatureCount, c.count);
+        FreeSignatures();
+        EXPECT_EQ(SignatureTable, nullptr);
+    }
+}
+
+TEST_F(LoadSignaturesTest, MissingFileOrFolderGivesNoTable) {
+    EXPECT_FALSE(LoadSignatures(folder_.Path() / "sf.dat"));
+    EXPECT_EQ(SignatureTable, nullptr);
+    EXPECT_FALSE(LoadSignatures(folder_.Path()));
+    EXPECT_EQ(SignatureTable, nullptr);
+}
+
+TEST_F(LoadSignaturesTest, EverySignatureRecordIsStoredInFileOrder) {
+    const auto path = folder_.Write("sf.dat", SignatureFile(Numbered(60)));
+    ASSERT_TRUE(LoadSignatures(path));
+    EXPECT_EQ(SignatureCount, 60u);
+    ASSERT_EQ(SignatureTable->Entries.size(), 60u);
+    EXPECT_EQ(SignatureTable->Entries.front().VirusName, "Sig1");
+    EXPECT_EQ(SignatureTable->Entries[49].VirusName, "Sig50");
+    EXPECT_EQ(SignatureTable->Entries.back().VirusName, "Sig60");
+}
+
+TEST_F(LoadSignaturesTest, BadPairInAnyRecordThrowsAndLeavesNoTable) {
+    auto signatures = Numbered(60);
+    signatures[54].second = "41424G";
+    const auto path = folder_.Write("sf.dat", SignatureFile(signatures));
+    EXPECT_THROW(LoadSignatures(path), EConvertError);
+    EXPECT_EQ(SignatureTable, nullptr);
+    // The file was closed: it can be replaced at once.
+    EXPECT_NO_THROW(folder_.Write("sf.dat", SignatureFile(Numbered(1))));
+    EXPECT_TRUE(LoadSignatures(path));
+}
+
+TEST_F(LoadSignaturesTest, HeaderIsNeverDecoded) {
+    TBytes file = SignatureFile({{"Sig", "4142"}});
+    file[66] = 'G' ^ kScrambleKey;  // a bad pair in the header's pattern text
+    file[65] = 2;
+    EXPECT_TRUE(LoadSignatures(folder_.Write("sf.dat", file)));
+    EXPECT_EQ(SignatureCount, 1u);
+}
+
+TEST_F(LoadSignaturesTest, ReadOnlyFileLoads) {
+    const auto path = folder_.Write("sf.dat", SignatureFile(Numbered(3)));
+    MakeReadOnly(path, true);
+    EXPECT_TRUE(LoadSignatures(path));
+    EXPECT_EQ(SignatureCount, 3u);
+}
+
+#ifdef _WIN32
+TEST_F(LoadSignaturesTest, FileHeldByAnotherProgramThatAllowsReadersLoads) {
+    const auto path = folder_.Write("sf.dat", SignatureFile(Numbered(3)));
+    const TFileHolder holder(path, true);
+    ASSERT_TRUE(holder.Holding());
+    EXPECT_TRUE(LoadSignatures(path));
+}
+#endif
+
+TEST_F(LoadSignaturesTest, NewLoadReplacesTheOldTable) {
+    ASSERT_TRUE(LoadSignatures(folder_.Write("a.dat", SignatureFile(Numbered(5)))));
+    ASSERT_TRUE(LoadSignatures(folder_.Write("b.dat", SignatureFile({{"Only", "4142"}}))));
+    EXPECT_EQ(SignatureCount, 1u);
+    ASSERT_EQ(SignatureTable->Entries.size(), 1u);
+    EXPECT_EQ(SignatureTable->Entries[0].VirusName, "Only");
+}
+
+}  // namespace
