@@ -9,11 +9,17 @@ add_subdirectory(${SCOURWELL_GTEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_F
 
 include(GoogleTest)
 
-# scourwell_add_gtest(NAME SOURCES file... LIBRARIES lib... [TIMEOUT seconds])
+# scourwell_add_gtest(NAME SOURCES file... LIBRARIES lib... [TIMEOUT seconds] [DESKTOP])
 # One executable per module; every test case becomes one CTest test. Windows
 # builds run the executable through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
+# DESKTOP: the tests show windows and move the mouse pointer on the one virtual
+# screen, so they run one at a time (other tests still run beside them).
 function(scourwell_add_gtest name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "DESKTOP" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+    set(extra_properties "")
+    if(ARG_DESKTOP)
+        set(extra_properties RESOURCE_LOCK desktop)
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -23,5 +29,5 @@ function(scourwell_add_gtest name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${extra_properties})
 endfunction()
