@@ -20,6 +20,10 @@ TPubQuornhelmDlg::TPubQuornhelmDlg()
     Create(layouts::kPubQuornhelmDlg);
 }
 
-void TPubQuornhelmDlg::buttonIgnorerClick() { Close(); }
+void TPubQuornhelmDlg::buttonIgnorerClick() {
+    Close();
+}
 
-void TPubQuornhelmDlg::Label3Click() { shellExecute(Handle(), L"open", DownloadPageAddress, SW_SHOW); }
+void TPubQuornhelmDlg::Label3Click() {
+    shellExecute(Handle(), L"open", DownloadPageAddress, SW_SHOW);
+}

@@ -16,7 +16,7 @@ inline constexpr const wchar_t* ProductWebAddress = L"" SCOURWELL_PRODUCT_WEB_AD
 inline constexpr const wchar_t* DownloadPageAddress = L"" SCOURWELL_DOWNLOAD_PAGE_ADDRESS;
 
 class TPubQuornhelmDlg : public ui::Form {
-public:
+  public:
     TPubQuornhelmDlg();
 
     ui::GroupBox* GroupBox1 = nullptr;

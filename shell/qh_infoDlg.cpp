@@ -23,4 +23,6 @@ TInfoDlg::TInfoDlg() {
     Create(layouts::kInfoDlg);
 }
 
-void TInfoDlg::buttonIgnorerClick() { Close(); }
+void TInfoDlg::buttonIgnorerClick() {
+    Close();
+}

@@ -9,7 +9,7 @@
 #include "memo_win.h"
 
 class TInfoDlg : public ui::Form {
-public:
+  public:
     TInfoDlg();
 
     ui::GroupBox* GroupBox1 = nullptr;

@@ -41,28 +41,33 @@ std::wstring WideFromNarrow(const char* text) {
 }
 
 Application::Application() : fonts_(DeclareDpiAware()) {
-    if (gApplication) throw std::logic_error("one application object per process");
+    if (gApplication)
+        throw std::logic_error("one application object per process");
     gApplication = this;
 }
 
 Application::~Application() {
     // Forms go first, while the fonts they use still exist.
-    while (!forms_.empty()) forms_.pop_back();
+    while (!forms_.empty())
+        forms_.pop_back();
     gApplication = nullptr;
 }
 
 Application& Application::Instance() {
-    if (!gApplication) throw std::logic_error("no application object");
+    if (!gApplication)
+        throw std::logic_error("no application object");
     return *gApplication;
 }
 
 void Application::Adopt(std::unique_ptr<Form> form) {
-    if (!mainForm_) mainForm_ = form.get();
+    if (!mainForm_)
+        mainForm_ = form.get();
     forms_.push_back(std::move(form));
 }
 
 int Application::Run() {
-    if (!mainForm_) return 0;
+    if (!mainForm_)
+        return 0;
     mainForm_->Show();
     while (HandleMessage()) {
     }
@@ -97,9 +102,11 @@ void Application::ProcessMessages() {
 }
 
 void Application::Dispatch(MSG& msg) {
-    if (HandleKeys(msg)) return;
+    if (HandleKeys(msg))
+        return;
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && Form::FromHandle(root) && IsDialogMessageW(root, &msg)) return;
+    if (root && Form::FromHandle(root) && IsDialogMessageW(root, &msg))
+        return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
 }
@@ -111,8 +118,10 @@ void Application::Dispatch(MSG& msg) {
 bool Application::HandleKeys(const MSG& msg) {
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
         Form* form = msg.hwnd ? Form::FromHandle(GetAncestor(msg.hwnd, GA_ROOT)) : nullptr;
-        if (!form) return false;
-        if (HWND next = GetNextDlgTabItem(form->Handle(), GetFocus(), GetKeyState(VK_SHIFT) < 0)) SetFocus(next);
+        if (!form)
+            return false;
+        if (HWND next = GetNextDlgTabItem(form->Handle(), GetFocus(), GetKeyState(VK_SHIFT) < 0))
+            SetFocus(next);
         return true;
     }
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
@@ -122,13 +131,17 @@ bool Application::HandleKeys(const MSG& msg) {
         }
         return false;
     }
-    if (msg.message != WM_SYSCHAR && msg.message != WM_CHAR) return false;
+    if (msg.message != WM_SYSCHAR && msg.message != WM_CHAR)
+        return false;
     Form* form = msg.hwnd ? Form::FromHandle(GetAncestor(msg.hwnd, GA_ROOT)) : nullptr;
-    if (!form) return false;
+    if (!form)
+        return false;
     if (msg.message == WM_CHAR && msg.hwnd != form->Handle()) {
         MSG copy = msg;
-        const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&copy));
-        if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) return false;
+        const LRESULT code =
+            SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&copy));
+        if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))
+            return false;
     }
     return form->ClickAccessKey(static_cast<wchar_t>(msg.wParam));
 }
@@ -150,19 +163,27 @@ void Application::UpdateHint() {
             }
         }
     }
-    if (hint == hint_) return;
+    if (hint == hint_)
+        return;
     hint_ = hint;
-    if (onHint) Guarded([&] { onHint(); return LRESULT{0}; });
+    if (onHint)
+        Guarded([&] {
+            onHint();
+            return LRESULT{0};
+        });
 }
 
-void Application::ShowException(const std::exception& error) { ShowError(WideFromNarrow(error.what())); }
+void Application::ShowException(const std::exception& error) {
+    ShowError(WideFromNarrow(error.what()));
+}
 
 void Application::ShowError(const std::wstring& message) {
     MessageBoxW(GetActiveWindow(), ErrorDisplayText(message).c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
 bool Application::BecomeActive(Form* form) {
-    if (activeForm_ == form) return false;
+    if (activeForm_ == form)
+        return false;
     activeForm_ = form;
     return true;
 }

@@ -26,7 +26,7 @@ std::wstring ErrorDisplayText(const std::wstring& message);
 std::wstring WideFromNarrow(const char* text);
 
 class Application {
-public:
+  public:
     Application();
     ~Application();
     Application(const Application&) = delete;
@@ -72,7 +72,7 @@ public:
     bool BecomeActive(Form* form);
     void RestoreActive(Form* form) { activeForm_ = form; }
 
-private:
+  private:
     void Adopt(std::unique_ptr<Form> form);
     void Dispatch(MSG& msg);
     bool HandleKeys(const MSG& msg);

@@ -12,7 +12,8 @@ void Button::Click() {
 bool Button::HasAccessLetter(wchar_t letter) const {
     const std::wstring caption = Caption();
     for (size_t i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != L'&') continue;
+        if (caption[i] != L'&')
+            continue;
         if (caption[i + 1] == L'&') {
             ++i;
             continue;
@@ -24,7 +25,8 @@ bool Button::HasAccessLetter(wchar_t letter) const {
 }
 
 void Button::OnCommand(WORD code) {
-    if (code == BN_CLICKED && onClick) onClick();
+    if (code == BN_CLICKED && onClick)
+        onClick();
 }
 
 LRESULT Button::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -58,7 +60,9 @@ void Button::OnDrawItem(const DRAWITEMSTRUCT& item) {
     const bool disabled = item.itemState & ODS_DISABLED;
     const bool focused = item.itemState & ODS_FOCUS;
     const COLORREF face = pressed ? RGB(204, 228, 247) : hot_ ? RGB(229, 241, 251) : RGB(240, 240, 240);
-    const COLORREF edge = pressed ? RGB(0, 84, 153) : (hot_ || focused) ? RGB(0, 120, 215) : RGB(173, 173, 173);
+    const COLORREF edge = pressed             ? RGB(0, 84, 153)
+                          : (hot_ || focused) ? RGB(0, 120, 215)
+                                              : RGB(173, 173, 173);
     FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     GdiObject<HBRUSH> brush(CreateSolidBrush(face));
     GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, edge));
@@ -69,7 +73,8 @@ void Button::OnDrawItem(const DRAWITEMSTRUCT& item) {
     }
     const std::wstring caption = Caption();
     RECT text = rect;
-    if (pressed) OffsetRect(&text, 1, 1);
+    if (pressed)
+        OffsetRect(&text, 1, 1);
     Selected font(dc, Font());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : TextColor());

@@ -9,19 +9,19 @@
 namespace ui {
 
 class Button : public Control {
-public:
+  public:
     // Raises the click exactly as the class does: BN_CLICKED to the parent.
     void Click();
     bool HasAccessLetter(wchar_t letter) const;
 
-protected:
+  protected:
     const wchar_t* ClassName() const override { return L"BUTTON"; }
     DWORD Style(const ControlLayout&) const override { return BS_OWNERDRAW | WS_TABSTOP; }
     void OnCommand(WORD code) override;
     void OnDrawItem(const DRAWITEMSTRUCT& item) override;
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
-private:
+  private:
     bool hot_ = false;
 };
 

@@ -9,14 +9,19 @@ constexpr wchar_t kHintProp[] = L"Scourwell.HintOwner";
 constexpr wchar_t kControlProp[] = L"Scourwell.Control";
 
 COLORREF ToColorRef(Rgb rgb) {
-    if (rgb == kWindowText) return GetSysColor(COLOR_WINDOWTEXT);
+    if (rgb == kWindowText)
+        return GetSysColor(COLOR_WINDOWTEXT);
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 }  // namespace
 
-HintOwner* HintOwner::FromHandle(HWND hwnd) { return static_cast<HintOwner*>(GetPropW(hwnd, kHintProp)); }
+HintOwner* HintOwner::FromHandle(HWND hwnd) {
+    return static_cast<HintOwner*>(GetPropW(hwnd, kHintProp));
+}
 
-void HintOwner::Register(HWND hwnd) { SetPropW(hwnd, kHintProp, this); }
+void HintOwner::Register(HWND hwnd) {
+    SetPropW(hwnd, kHintProp, this);
+}
 
 LRESULT Guarded(const std::function<LRESULT()>& body) {
     try {
@@ -45,9 +50,10 @@ void Control::Create(HWND parent, int id, const ControlLayout& layout, const Fon
     handCursor_ = layout.cursor == Cursor::Hand;
     hwnd_ = CreateWindowExW(ExStyle(), ClassName(), layout.caption, WS_CHILD | WS_VISIBLE | Style(layout),
                             Scale(layout.left), Scale(layout.top), Scale(layout.width), Scale(layout.height),
-                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                            nullptr);
-    if (!hwnd_) throw std::runtime_error("CreateWindowEx failed for a control");
+                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd_)
+        throw std::runtime_error("CreateWindowEx failed for a control");
     Register(hwnd_);
     SetPropW(hwnd_, kControlProp, this);
     baseProc_ = reinterpret_cast<WNDPROC>(
@@ -70,7 +76,10 @@ bool Control::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
         case WM_COMMAND:
             if (Control* c = FromHandle(reinterpret_cast<HWND>(lp))) {
-                result = Guarded([&] { c->OnCommand(HIWORD(wp)); return LRESULT{0}; });
+                result = Guarded([&] {
+                    c->OnCommand(HIWORD(wp));
+                    return LRESULT{0};
+                });
                 return true;
             }
             return false;
@@ -110,11 +119,14 @@ LRESULT Control::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return CallBase(msg, wp, lp);
 }
 
-LRESULT Control::CallBase(UINT msg, WPARAM wp, LPARAM lp) { return CallWindowProcW(baseProc_, hwnd_, msg, wp, lp); }
+LRESULT Control::CallBase(UINT msg, WPARAM wp, LPARAM lp) {
+    return CallWindowProcW(baseProc_, hwnd_, msg, wp, lp);
+}
 
 LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Control* self = FromHandle(hwnd);
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (!self)
+        return DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
         const LRESULT result = self->CallBase(msg, wp, lp);
         RemovePropW(hwnd, kHintProp);

@@ -20,13 +20,13 @@ struct HintOwner {
     // The object registered for a window of ours, or nullptr for any other window.
     static HintOwner* FromHandle(HWND hwnd);
 
-protected:
+  protected:
     void Register(HWND hwnd);
     ~HintOwner() = default;
 };
 
 class Control : public HintOwner {
-public:
+  public:
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -45,7 +45,7 @@ public:
     // True when a control of ours took it; `result` is then the answer.
     static bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
-protected:
+  protected:
     Control() = default;
     virtual const wchar_t* ClassName() const = 0;
     virtual DWORD Style(const ControlLayout& layout) const = 0;
@@ -64,7 +64,7 @@ protected:
 
     HWND hwnd_ = nullptr;
 
-private:
+  private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
     WNDPROC baseProc_ = nullptr;

@@ -37,12 +37,14 @@ void Form::BuildControls() {
         HWND parent = hwnd_;
         if (layout.parent) {
             Control* container = FindControl(layout.parent);
-            if (!container) throw std::logic_error("a control's parent must come before it in the layout");
+            if (!container)
+                throw std::logic_error("a control's parent must come before it in the layout");
             parent = container->Handle();
         }
         auto control = MakeControl(layout.kind);
         control->Create(parent, id++, layout, Application::Instance().Fonts());
-        if (layout.event) control->onClick = Handler(layout.event);
+        if (layout.event)
+            control->onClick = Handler(layout.event);
         controls_.push_back(std::move(control));
     }
 }
@@ -51,7 +53,8 @@ void Form::OrderTabStops() {
     std::vector<std::pair<const ControlLayout*, HWND>> ordered;
     for (size_t i = 0; i < controls_.size(); ++i) {
         const ControlLayout& layout = layout_->controls[i];
-        if (layout.tabOrder >= 0) ordered.emplace_back(&layout, controls_[i]->Handle());
+        if (layout.tabOrder >= 0)
+            ordered.emplace_back(&layout, controls_[i]->Handle());
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first->tabOrder < b.first->tabOrder; });

@@ -21,7 +21,8 @@ void RegisterFormClass(WNDPROC windowProc) {
         wc.lpszClassName = kFormClass;
         return RegisterClassExW(&wc) != 0;
     }();
-    if (!registered) throw std::runtime_error("RegisterClassEx failed for the form class");
+    if (!registered)
+        throw std::runtime_error("RegisterClassEx failed for the form class");
 }
 
 void FrameStyles(Frame frame, DWORD& style, DWORD& exStyle) {
@@ -48,7 +49,8 @@ struct WindowScan {
 
 BOOL CALLBACK CollectEnabledWindow(HWND hwnd, LPARAM lp) {
     auto* scan = reinterpret_cast<WindowScan*>(lp);
-    if (hwnd != scan->modal && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) scan->found.push_back(hwnd);
+    if (hwnd != scan->modal && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
+        scan->found.push_back(hwnd);
     return TRUE;
 }
 
@@ -56,27 +58,35 @@ BOOL CALLBACK CollectEnabledWindow(HWND hwnd, LPARAM lp) {
 std::vector<HWND> DisableOtherWindows(HWND modal) {
     WindowScan scan{modal, {}};
     EnumThreadWindows(GetCurrentThreadId(), &CollectEnabledWindow, reinterpret_cast<LPARAM>(&scan));
-    for (HWND hwnd : scan.found) EnableWindow(hwnd, FALSE);
+    for (HWND hwnd : scan.found)
+        EnableWindow(hwnd, FALSE);
     return scan.found;
 }
 }  // namespace
 
 Form::~Form() {
-    if (hwnd_) DestroyWindow(hwnd_);
+    if (hwnd_)
+        DestroyWindow(hwnd_);
 }
 
-Form* Form::FromHandle(HWND hwnd) { return hwnd ? static_cast<Form*>(GetPropW(hwnd, kFormProp)) : nullptr; }
+Form* Form::FromHandle(HWND hwnd) {
+    return hwnd ? static_cast<Form*>(GetPropW(hwnd, kFormProp)) : nullptr;
+}
 
-void Form::On(const std::wstring& event, std::function<void()> handler) { handlers_[event] = std::move(handler); }
+void Form::On(const std::wstring& event, std::function<void()> handler) {
+    handlers_[event] = std::move(handler);
+}
 
 std::function<void()> Form::Handler(const wchar_t* event) const {
     auto it = handlers_.find(event);
-    if (it == handlers_.end()) throw std::logic_error("layout names an event the form does not handle");
+    if (it == handlers_.end())
+        throw std::logic_error("layout names an event the form does not handle");
     return it->second;
 }
 
 void Form::Raise(const wchar_t* event) {
-    if (event) Handler(event)();
+    if (event)
+        Handler(event)();
 }
 
 void Form::Create(const FormLayout& layout) {
@@ -86,15 +96,18 @@ void Form::Create(const FormLayout& layout) {
     FrameStyles(layout.frame, style, exStyle);
     Form* main = Application::Instance().MainForm();
     HWND owner = main ? main->Handle() : nullptr;
-    if (!owner) exStyle |= WS_EX_APPWINDOW;
+    if (!owner)
+        exStyle |= WS_EX_APPWINDOW;
     RECT r{0, 0, Scale(layout.clientWidth), Scale(layout.clientHeight)};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    hwnd_ = CreateWindowExW(exStyle, kFormClass, layout.caption, style, 0, 0, r.right - r.left, r.bottom - r.top,
-                            owner, nullptr, GetModuleHandleW(nullptr), this);
-    if (!hwnd_) throw std::runtime_error("CreateWindowEx failed for a form");
+    hwnd_ = CreateWindowExW(exStyle, kFormClass, layout.caption, style, 0, 0, r.right - r.left,
+                            r.bottom - r.top, owner, nullptr, GetModuleHandleW(nullptr), this);
+    if (!hwnd_)
+        throw std::runtime_error("CreateWindowEx failed for a form");
     BuildControls();
     OrderTabStops();
-    for (auto& fill : fields_) fill();
+    for (auto& fill : fields_)
+        fill();
     fields_.clear();
     Raise(layout.createEvent);
 }
@@ -104,13 +117,15 @@ void Form::Show() {
     GetWindowRect(hwnd_, &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
     SetWindowPos(hwnd_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(hwnd_, SW_SHOW);
     SetActiveWindow(hwnd_);
 }
 
 int Form::ShowModal() {
-    if (modal_ || IsWindowVisible(hwnd_)) throw std::logic_error("a form shown modally must be hidden");
+    if (modal_ || IsWindowVisible(hwnd_))
+        throw std::logic_error("a form shown modally must be hidden");
     Application& app = Application::Instance();
     Form* previousForm = app.ActiveForm();
     HWND previous = GetActiveWindow();
@@ -120,11 +135,14 @@ int Form::ShowModal() {
     const std::vector<HWND> disabled = DisableOtherWindows(hwnd_);
     while (modalResult_ == 0 && app.HandleMessage()) {
     }
-    if (modalResult_ == 0) modalResult_ = IDCANCEL;
+    if (modalResult_ == 0)
+        modalResult_ = IDCANCEL;
     // Re-enable before hiding, or the system hands the activation to another program.
-    for (HWND hwnd : disabled) EnableWindow(hwnd, TRUE);
+    for (HWND hwnd : disabled)
+        EnableWindow(hwnd, TRUE);
     app.RestoreActive(previousForm);
-    if (GetActiveWindow() == hwnd_ && previous && IsWindow(previous)) SetActiveWindow(previous);
+    if (GetActiveWindow() == hwnd_ && previous && IsWindow(previous))
+        SetActiveWindow(previous);
     ShowWindow(hwnd_, SW_HIDE);
     modal_ = false;
     return modalResult_;
@@ -132,17 +150,20 @@ int Form::ShowModal() {
 
 void Form::Close() {
     if (modal_) {
-        if (modalResult_ == 0) modalResult_ = IDCANCEL;
+        if (modalResult_ == 0)
+            modalResult_ = IDCANCEL;
         PostMessageW(hwnd_, WM_NULL, 0, 0);  // wakes the modal loop if it is waiting
         return;
     }
     ShowWindow(hwnd_, SW_HIDE);
-    if (this == Application::Instance().MainForm()) PostQuitMessage(0);
+    if (this == Application::Instance().MainForm())
+        PostQuitMessage(0);
 }
 
 Control* Form::FindControl(const std::wstring& name) const {
     for (const auto& control : controls_) {
-        if (control->Name() == name) return control.get();
+        if (control->Name() == name)
+            return control.get();
     }
     return nullptr;
 }
@@ -168,7 +189,8 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         created->Register(hwnd);
     }
     auto* self = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (!self)
+        return DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
         RemovePropW(hwnd, kFormProp);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -180,14 +202,16 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT result = 0;
-    if (Control::Reflect(msg, wp, lp, result)) return result;
+    if (Control::Reflect(msg, wp, lp, result))
+        return result;
     switch (msg) {
         case WM_CLOSE:
             Close();
             return 0;
         case WM_SYSCOMMAND:
             // A frame without system menu can only be left through its own button.
-            if ((wp & 0xFFF0) == SC_CLOSE && !(GetWindowLongW(hwnd_, GWL_STYLE) & WS_SYSMENU)) return 0;
+            if ((wp & 0xFFF0) == SC_CLOSE && !(GetWindowLongW(hwnd_, GWL_STYLE) & WS_SYSMENU))
+                return 0;
             break;
         case WM_ACTIVATE:
             OnActivate(wp);
@@ -203,14 +227,17 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 void Form::OnActivate(WPARAM wp) {
     if (LOWORD(wp) == WA_INACTIVE) {
         HWND focus = GetFocus();
-        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+        if (focus && IsChild(hwnd_, focus))
+            lastFocus_ = focus;
         return;
     }
-    if (!lastFocus_ || !IsWindow(lastFocus_) || !IsWindowVisible(lastFocus_) || !IsWindowEnabled(lastFocus_)) {
+    if (!lastFocus_ || !IsWindow(lastFocus_) || !IsWindowVisible(lastFocus_) ||
+        !IsWindowEnabled(lastFocus_)) {
         lastFocus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
     }
     SetFocus(lastFocus_ ? lastFocus_ : hwnd_);
-    if (Application::Instance().BecomeActive(this)) Raise(layout_->activateEvent);
+    if (Application::Instance().BecomeActive(this))
+        Raise(layout_->activateEvent);
 }
 
 }  // namespace ui

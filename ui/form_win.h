@@ -17,7 +17,7 @@
 namespace ui {
 
 class Form : public HintOwner {
-public:
+  public:
     Form() = default;
     virtual ~Form();
     Form(const Form&) = delete;
@@ -42,20 +42,21 @@ public:
     // Clicks the button whose caption has this access letter; false if none has.
     bool ClickAccessKey(wchar_t letter);
 
-protected:
+  protected:
     // Before Create: a handler named in the layout, and a field to fill with a control.
     void On(const std::wstring& event, std::function<void()> handler);
     template <class T>
     void Field(const std::wstring& name, T*& slot) {
         fields_.push_back([this, name, &slot] {
             slot = dynamic_cast<T*>(FindControl(name));
-            if (!slot) throw std::logic_error("layout lacks a control of the form's fields");
+            if (!slot)
+                throw std::logic_error("layout lacks a control of the form's fields");
         });
     }
     // Builds the window and its controls, fills the fields, raises the creation event.
     void Create(const FormLayout& layout);
 
-private:
+  private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void OnActivate(WPARAM wp);

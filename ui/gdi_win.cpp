@@ -24,6 +24,8 @@ int ScreenDpi() {
     return dpi;
 }
 
-int Scale(int pixels96) { return MulDiv(pixels96, ScreenDpi(), 96); }
+int Scale(int pixels96) {
+    return MulDiv(pixels96, ScreenDpi(), 96);
+}
 
 }  // namespace ui

@@ -10,7 +10,7 @@ namespace ui {
 // Owns one GDI object (font, brush, pen, bitmap) and deletes it once.
 template <class H>
 class GdiObject {
-public:
+  public:
     explicit GdiObject(H handle = nullptr) : handle_(handle) {}
     ~GdiObject() { Reset(); }
     GdiObject(const GdiObject&) = delete;
@@ -26,34 +26,35 @@ public:
     }
     H Get() const { return handle_; }
     void Reset() {
-        if (handle_) DeleteObject(handle_);
+        if (handle_)
+            DeleteObject(handle_);
         handle_ = nullptr;
     }
 
-private:
+  private:
     H handle_;
 };
 
 // Selects an object into a DC for one scope.
 class Selected {
-public:
+  public:
     Selected(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
     ~Selected() { SelectObject(dc_, old_); }
     Selected(const Selected&) = delete;
     Selected& operator=(const Selected&) = delete;
 
-private:
+  private:
     HDC dc_;
     HGDIOBJ old_;
 };
 
 // The four faces of "MS Sans Serif" 11 px the windows use, scaled by dpi / 96.
 class FontSet {
-public:
+  public:
     explicit FontSet(int dpi);
     HFONT Get(bool bold, bool underline) const { return fonts_[(bold ? 1 : 0) + (underline ? 2 : 0)].Get(); }
 
-private:
+  private:
     std::array<GdiObject<HFONT>, 4> fonts_;
 };
 

@@ -6,7 +6,8 @@ namespace ui {
 
 LRESULT GroupBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT result = 0;
-    if (Control::Reflect(msg, wp, lp, result)) return result;
+    if (Control::Reflect(msg, wp, lp, result))
+        return result;
     switch (msg) {
         case WM_ERASEBKGND:
             return TRUE;

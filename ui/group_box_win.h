@@ -8,13 +8,13 @@
 namespace ui {
 
 class GroupBox : public Control {
-protected:
+  protected:
     const wchar_t* ClassName() const override { return L"BUTTON"; }
     DWORD Style(const ControlLayout&) const override { return BS_GROUPBOX | WS_CLIPCHILDREN; }
     DWORD ExStyle() const override { return WS_EX_CONTROLPARENT; }
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
-private:
+  private:
     void Paint();
 };
 

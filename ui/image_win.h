@@ -8,21 +8,24 @@
 namespace ui {
 
 class Image : public Control {
-protected:
+  protected:
     const wchar_t* ClassName() const override { return L"STATIC"; }
     DWORD Style(const ControlLayout&) const override { return SS_BITMAP | SS_NOTIFY; }
     void Created(const ControlLayout& layout) override {
-        if (layout.resourceId == 0) return;
-        bitmap_ = GdiObject<HBITMAP>(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr),
-                                                                     MAKEINTRESOURCEW(layout.resourceId),
-                                                                     IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
-        if (bitmap_.Get()) SendMessageW(hwnd_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.Get()));
+        if (layout.resourceId == 0)
+            return;
+        bitmap_ = GdiObject<HBITMAP>(
+            static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(layout.resourceId),
+                                            IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
+        if (bitmap_.Get())
+            SendMessageW(hwnd_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.Get()));
     }
     void OnCommand(WORD code) override {
-        if (code == STN_CLICKED && onClick) onClick();
+        if (code == STN_CLICKED && onClick)
+            onClick();
     }
 
-private:
+  private:
     GdiObject<HBITMAP> bitmap_;
 };
 

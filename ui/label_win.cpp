@@ -11,12 +11,14 @@ DWORD Label::Style(const ControlLayout& layout) const {
 void Label::Created(const ControlLayout& layout) {
     autoSize_ = layout.autoSize;
     wordWrap_ = layout.wordWrap;
-    if (autoSize_) FitText();
+    if (autoSize_)
+        FitText();
 }
 
 void Label::SetCaption(const std::wstring& text) {
     SetWindowTextW(hwnd_, text.c_str());
-    if (autoSize_) FitText();
+    if (autoSize_)
+        FitText();
 }
 
 void Label::Repaint() {
@@ -26,14 +28,16 @@ void Label::Repaint() {
 }
 
 void Label::OnCommand(WORD code) {
-    if (code == STN_CLICKED && onClick) onClick();
+    if (code == STN_CLICKED && onClick)
+        onClick();
 }
 
 // Measures with the flags the STATIC draws with; an empty caption keeps the height of
 // one line, as it would with a blank.
 void Label::FitText() {
     std::wstring text = Caption();
-    if (text.empty()) text = L" ";
+    if (text.empty())
+        text = L" ";
     RECT rect{};
     GetClientRect(hwnd_, &rect);
     UINT flags = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT;

@@ -8,18 +8,18 @@
 namespace ui {
 
 class Label : public Control {
-public:
+  public:
     void SetCaption(const std::wstring& text);
     // Paints the label now rather than at the next WM_PAINT.
     void Repaint();
 
-protected:
+  protected:
     const wchar_t* ClassName() const override { return L"STATIC"; }
     DWORD Style(const ControlLayout& layout) const override;
     void Created(const ControlLayout& layout) override;
     void OnCommand(WORD code) override;
 
-private:
+  private:
     void FitText();
 
     bool autoSize_ = false;

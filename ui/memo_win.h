@@ -7,7 +7,7 @@
 namespace ui {
 
 class Memo : public Control {
-protected:
+  protected:
     const wchar_t* ClassName() const override { return L"EDIT"; }
     DWORD Style(const ControlLayout&) const override {
         return ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP;

@@ -11,7 +11,7 @@ namespace shelltest {
 
 template <class Dialog>
 class DialogTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app.title = L"Brindlecove Scourwell";
         main.Show();
@@ -35,7 +35,8 @@ struct Expected {
 
 inline std::string Narrow(const std::wstring& text) {
     std::string out;
-    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+    for (wchar_t c : text)
+        out += c < 128 ? static_cast<char>(c) : '?';
     return out;
 }
 

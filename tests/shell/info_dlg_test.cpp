@@ -36,7 +36,9 @@ TEST_F(InfoDlgTest, CaptionSizeAndDialogFrame) {
     EXPECT_EQ(GetWindow(dialog.Handle(), GW_OWNER), main.Handle());
 }
 
-TEST_F(InfoDlgTest, EveryControlSitsWhereTheLayoutSays) { wintest::ExpectMatchesLayout(dialog); }
+TEST_F(InfoDlgTest, EveryControlSitsWhereTheLayoutSays) {
+    wintest::ExpectMatchesLayout(dialog);
+}
 
 TEST_F(InfoDlgTest, EveryControlShowsItsCaptionColourAndWeight) {
     const Expected expected[] = {
@@ -76,7 +78,8 @@ TEST_F(InfoDlgTest, LabelsThatSizeThemselvesComeCloseToTheirDesignSize) {
     // The design sizes are those of Windows' MS Sans Serif. Under Wine the bold face
     // comes out one pixel narrower (the overhang of the emboldened bitmap font).
     for (const ui::ControlLayout& c : dialog.Layout().controls) {
-        if (!c.autoSize) continue;
+        if (!c.autoSize)
+            continue;
         SCOPED_TRACE(Narrow(c.name));
         const RECT r = wintest::RectInParent(dialog.FindControl(c.name)->Handle());
         EXPECT_NEAR(r.right - r.left, ui::Scale(c.width), 1);
@@ -117,20 +120,36 @@ TEST_F(InfoDlgTest, InformationTextHasItsFixedLinesAndBlocks) {
     const std::vector<std::wstring> tail = {
         L"Exemples de sujet de mail utilisé par Blackmal.E :",
         L"",
-        L"Fwd: Photo ", L"A Great Video ", L"Fw: ", L"Fw: DSC-00465.jpg ", L"Fw: Funny :) ", L"Fw: Picturs ",
-        L"Fw: Real show ", L"Fw: SeX.mpg ", L"Fw: Sexy ", L"Fwd: Crazy illegal Sex! ", L"Fwd: image.jpg ",
-        L"give me a kiss ", L"My photos ", L"Photos ", L"Re: ", L"Word file ",
-        L"", L"",
+        L"Fwd: Photo ",
+        L"A Great Video ",
+        L"Fw: ",
+        L"Fw: DSC-00465.jpg ",
+        L"Fw: Funny :) ",
+        L"Fw: Picturs ",
+        L"Fw: Real show ",
+        L"Fw: SeX.mpg ",
+        L"Fw: Sexy ",
+        L"Fwd: Crazy illegal Sex! ",
+        L"Fwd: image.jpg ",
+        L"give me a kiss ",
+        L"My photos ",
+        L"Photos ",
+        L"Re: ",
+        L"Word file ",
+        L"",
+        L"",
         L"",  // what follows the last line's CR LF
     };
     ASSERT_EQ(lines.size(), at + tail.size());
     EXPECT_EQ(std::vector<std::wstring>(lines.begin() + at, lines.end()), tail);
     // The prose says what the Part fixes.
     std::wstring prose;
-    for (size_t i = head.size(); i < at; ++i) prose += lines[i] + L" ";
-    for (const wchar_t* fact : {L"95 à 140 Ko", L"Rundll16.exe", L"scanregw.exe", L"Winzip.exe", L"Update.exe",
-                                L"WINZIP_TMP.EXE", L"SAMPLE.ZIP", L"New WinZip File.exe", L"Outlook", L"six",
-                                L"Le 3 de chaque mois", L".doc, .xls, .mdb, .mde, .ppt, .pps, .zip, .rar, .pdf, .psd et .dmp"}) {
+    for (size_t i = head.size(); i < at; ++i)
+        prose += lines[i] + L" ";
+    for (const wchar_t* fact :
+         {L"95 à 140 Ko", L"Rundll16.exe", L"scanregw.exe", L"Winzip.exe", L"Update.exe", L"WINZIP_TMP.EXE",
+          L"SAMPLE.ZIP", L"New WinZip File.exe", L"Outlook", L"six", L"Le 3 de chaque mois",
+          L".doc, .xls, .mdb, .mde, .ppt, .pps, .zip, .rar, .pdf, .psd et .dmp"}) {
         EXPECT_NE(prose.find(fact), std::wstring::npos) << Narrow(fact);
     }
 }
@@ -202,7 +221,8 @@ TEST_F(InfoDlgTest, ScrollPositionAndCaretAreKeptBetweenShowings) {
         [&] {
             focus = GetFocus();
             firstLine = SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0);
-            SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+            SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
+                         reinterpret_cast<LPARAM>(&selEnd));
         },
         [&] { wintest::Click(dialog.buttonQuitter->Handle()); },
     });
@@ -222,7 +242,8 @@ TEST_F(InfoDlgTest, FermerTheCloseBoxAndAltFAllCloseAndHideTheSheet) {
         {"BM_CLICK on Fermer", [&] { wintest::Click(dialog.buttonQuitter->Handle()); }},
         {"close box", [&] { SendMessageW(dialog.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
         {"Alt+F", [&] { wintest::PostAccessKey(GetFocus(), L'f', true); }},
-        {"Enter on Fermer", [&] {
+        {"Enter on Fermer",
+         [&] {
              SetFocus(dialog.buttonQuitter->Handle());
              wintest::PostKey(dialog.buttonQuitter->Handle(), VK_RETURN);
          }},

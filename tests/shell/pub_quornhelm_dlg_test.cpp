@@ -22,17 +22,21 @@ TEST_F(PubQuornhelmDlgTest, CaptionSizeAndFrameWithoutTitleBarButtons) {
     EXPECT_FALSE(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
 }
 
-TEST_F(PubQuornhelmDlgTest, EveryControlSitsWhereTheLayoutSays) { wintest::ExpectMatchesLayout(dialog); }
+TEST_F(PubQuornhelmDlgTest, EveryControlSitsWhereTheLayoutSays) {
+    wintest::ExpectMatchesLayout(dialog);
+}
 
 TEST_F(PubQuornhelmDlgTest, EveryControlShowsItsCaptionColourAndWeight) {
     const Expected expected[] = {
         {L"GroupBox1", L"", kBlue, false, false},
         {L"Label1",
-         L"Pour protéger efficacement votre PC des virus comme Blackmal, nous vous conseillons d''installer un "
+         L"Pour protéger efficacement votre PC des virus comme Blackmal, nous vous conseillons d''installer "
+         L"un "
          L"antivirus intelligent capable de détecter ce type de virus et qui résiste à ses attaques.",
          kBlue, false, false},
-        {L"Label2", std::wstring(L"Vous pouvez télécharger l'antivirus Brindlecove Pro sur ") + ProductWebAddress,
-         kBlue, false, false},
+        {L"Label2",
+         std::wstring(L"Vous pouvez télécharger l'antivirus Brindlecove Pro sur ") + ProductWebAddress, kBlue,
+         false, false},
         {L"Label3", L"Télécharger la version gratuite de Brindlecove Pro", kGreen, true, true},
         {L"buttonQuitter", L"&OK", GetSysColor(COLOR_WINDOWTEXT), false, false},
     };
@@ -84,7 +88,8 @@ TEST_F(PubQuornhelmDlgTest, LinkShowsTheHandAndEveryClickOpensTheDownloadPage) {
         EXPECT_EQ(call.show, SW_SHOW);
     }
     EXPECT_TRUE(openAfterClicks) << "the dialog stays open";
-    EXPECT_TRUE(SendMessageW(link, WM_SETCURSOR, reinterpret_cast<WPARAM>(link), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_TRUE(
+        SendMessageW(link, WM_SETCURSOR, reinterpret_cast<WPARAM>(link), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
 }
 

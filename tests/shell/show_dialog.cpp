@@ -36,7 +36,8 @@ void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argc != 3) return 2;
+    if (argc != 3)
+        return 2;
     const std::wstring name = argv[1];
     gRectFile = argv[2];
     ui::Application app;

@@ -35,9 +35,13 @@ TEST(ErrorDisplayText, AppendsFullStopOnlyAfterCharactersAboveIt) {
 }
 
 TEST(WideFromNarrow, ReadsUtf8AndFallsBackToTheAnsiCodePage) {
-    EXPECT_EQ(ui::WideFromNarrow("Donn\xC3\xA9" "es"), L"Données");
+    EXPECT_EQ(ui::WideFromNarrow("Donn\xC3\xA9"
+                                 "es"),
+              L"Données");
     EXPECT_EQ(ui::WideFromNarrow("plain"), L"plain");
-    EXPECT_FALSE(ui::WideFromNarrow("Donn\xE9" "es").empty());
+    EXPECT_FALSE(ui::WideFromNarrow("Donn\xE9"
+                                    "es")
+                     .empty());
 }
 
 using ErrorDisplayTest = UiTest;
@@ -50,7 +54,9 @@ TEST_F(ErrorDisplayTest, ExceptionFromAClickShowsTheMessageBoxAndTheDialogGoesOn
     };
     const Case cases[] = {
         {"ends in a letter", "Erreur de lecture", L"Erreur de lecture."},
-        {"ends in a quote", "Erreur \xC3\xA0 l'obtention des donn\xC3\xA9" "es pour 'Run'",
+        {"ends in a quote",
+         "Erreur \xC3\xA0 l'obtention des donn\xC3\xA9"
+         "es pour 'Run'",
          L"Erreur à l'obtention des données pour 'Run'"},
     };
     std::vector<std::wstring> texts, captions;

@@ -10,7 +10,7 @@
 namespace uitest {
 
 class UiTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app.title = L"Brindlecove Scourwell";
         main.Show();

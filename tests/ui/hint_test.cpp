@@ -12,7 +12,9 @@ POINT CentreOf(HWND hwnd) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-void MoveTo(POINT p) { SetCursorPos(p.x, p.y); }
+void MoveTo(POINT p) {
+    SetCursorPos(p.x, p.y);
+}
 
 using HintTest = UiTest;
 
@@ -26,16 +28,32 @@ TEST_F(HintTest, HintFollowsThePointerAndOnlyChangesRaiseTheEvent) {
     HWND throwButton = dialog.buttonThrow->Handle();
     HWND mainButton = main.buttonOpen->Handle();
     wintest::Script script({
-        [&] { MoveTo({1, 1}); },
+        [&] {
+            MoveTo({1, 1});
+        },
         [&] { events.clear(); },
-        [&] { MoveTo(CentreOf(throwButton)); }, look,
-        [&] { MoveTo({CentreOf(throwButton).x + 1, CentreOf(throwButton).y}); }, look,
-        [&] { MoveTo(CentreOf(memo)); }, look,     // no hint of its own: the group box's
-        [&] { MoveTo(CentreOf(label)); }, look,    // a label inside the group box too
-        [&] { MoveTo(CentreOf(dialog.buttonClose->Handle())); }, look,
-        [&] { MoveTo({1, 1}); }, look,             // outside the program's windows
-        [&] { MoveTo({2, 2}); }, look,
-        [&] { MoveTo(CentreOf(mainButton)); }, look,  // the disabled main window's button
+        [&] { MoveTo(CentreOf(throwButton)); },
+        look,
+        [&] {
+            MoveTo({CentreOf(throwButton).x + 1, CentreOf(throwButton).y});
+        },
+        look,
+        [&] { MoveTo(CentreOf(memo)); },
+        look,  // no hint of its own: the group box's
+        [&] { MoveTo(CentreOf(label)); },
+        look,  // a label inside the group box too
+        [&] { MoveTo(CentreOf(dialog.buttonClose->Handle())); },
+        look,
+        [&] {
+            MoveTo({1, 1});
+        },
+        look,  // outside the program's windows
+        [&] {
+            MoveTo({2, 2});
+        },
+        look,
+        [&] { MoveTo(CentreOf(mainButton)); },
+        look,  // the disabled main window's button
         [&] { wintest::Click(dialog.buttonClose->Handle()); },
     });
     dialog.ShowModal();

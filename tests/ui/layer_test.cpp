@@ -62,7 +62,8 @@ TEST_F(LayerTest, AutoSizedLabelFollowsItsTextAndBreaksLinesAtALoneCarriageRetur
     label.SetCaption(L"Analyse terminée.\rAucun fichier");
     const RECT two = wintest::RectInParent(label.Handle());
     EXPECT_EQ(two.bottom - two.top, 2 * (one.bottom - one.top));
-    EXPECT_EQ(wintest::Text(label.Handle()), L"Analyse terminée.\rAucun fichier") << "the text is kept as it is";
+    EXPECT_EQ(wintest::Text(label.Handle()), L"Analyse terminée.\rAucun fichier")
+        << "the text is kept as it is";
     EXPECT_EQ(two.left, ui::Scale(16)) << "it keeps its place";
     label.SetCaption(L"");
     const RECT empty = wintest::RectInParent(label.Handle());
@@ -109,7 +110,8 @@ TEST_F(LayerTest, ButtonsClickOnAccessLetterEnterSpaceAndBmClick) {
 TEST_F(LayerTest, ButtonsShowTheHandCursorWhereTheLayoutAsksForIt) {
     // WM_SETCURSOR over the client area: the control sets the cursor and says so.
     HWND button = main.buttonOpen->Handle();
-    EXPECT_TRUE(SendMessageW(button, WM_SETCURSOR, reinterpret_cast<WPARAM>(button), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_TRUE(SendMessageW(button, WM_SETCURSOR, reinterpret_cast<WPARAM>(button),
+                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
 }
 

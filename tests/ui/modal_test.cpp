@@ -26,6 +26,25 @@ TEST_F(ModalTest, OtherWindowsAreDisabledWhileTheDialogIsUp) {
     EXPECT_EQ(GetActiveWindow(), main.Handle()) << "the previous active window is active again";
 }
 
+TEST_F(ModalTest, FormsAreCentredOnTheScreenWithAWhiteBackground) {
+    RECT r{};
+    wintest::Script script({
+        [&] { GetWindowRect(dialog.Handle(), &r); },
+        [&] { wintest::Click(dialog.buttonClose->Handle()); },
+    });
+    dialog.ShowModal();
+    EXPECT_NEAR((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR((r.top + r.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(GetClassLongPtrW(dialog.Handle(), GCLP_HBRBACKGROUND)),
+              GetStockObject(WHITE_BRUSH));
+    // Labels and group boxes paint on white too.
+    HDC dc = CreateCompatibleDC(nullptr);
+    const auto brush = SendMessageW(dialog.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                    reinterpret_cast<LPARAM>(dialog.FindControl(L"GroupBox1")->Handle()));
+    DeleteDC(dc);
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(brush), GetStockObject(WHITE_BRUSH));
+}
+
 TEST_F(ModalTest, ClosingHidesTheDialogWithoutDestroyingIt) {
     wintest::Script script({[&] { SendMessageW(dialog.Handle(), WM_CLOSE, 0, 0); }});
     EXPECT_EQ(dialog.ShowModal(), IDCANCEL);
@@ -56,8 +75,8 @@ TEST_F(ModalTest, ActivationFiresWhenAFormBecomesTheActiveFormOnly) {
     }
     // Another program's window taking the activation and giving it back is not an
     // activation of the form.
-    HWND other = CreateWindowExW(0, L"STATIC", L"autre", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND other = CreateWindowExW(0, L"STATIC", L"autre", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                 nullptr, nullptr, nullptr);
     SetActiveWindow(other);
     app.ProcessMessages();
     SetActiveWindow(main.Handle());

@@ -18,41 +18,109 @@ using ui::Kind;
 inline constexpr ui::Rgb kBlue = 0x106BAD;
 
 inline constexpr ControlLayout kMainControls[] = {
-    {.name = L"buttonOpen", .kind = Kind::Button, .left = 16, .top = 16, .width = 120, .height = 28,
-     .caption = L"&Ouvrir", .tabOrder = 0, .hint = L"Ouvre le dialogue", .cursor = ui::Cursor::Hand,
+    {.name = L"buttonOpen",
+     .kind = Kind::Button,
+     .left = 16,
+     .top = 16,
+     .width = 120,
+     .height = 28,
+     .caption = L"&Ouvrir",
+     .tabOrder = 0,
+     .hint = L"Ouvre le dialogue",
+     .cursor = ui::Cursor::Hand,
      .event = L"OpenClick"},
-    {.name = L"Label1", .kind = Kind::Label, .left = 16, .top = 80, .width = 100, .height = 13,
-     .caption = L"Sans bulle", .autoSize = true},
+    {.name = L"Label1",
+     .kind = Kind::Label,
+     .left = 16,
+     .top = 80,
+     .width = 100,
+     .height = 13,
+     .caption = L"Sans bulle",
+     .autoSize = true},
 };
 
-inline constexpr ui::FormLayout kMainLayout{.name = L"TestMain", .caption = L"Fenêtre principale",
-                                             .clientWidth = 300, .clientHeight = 200,
-                                             .frame = ui::Frame::ToolWindow, .controls = kMainControls,
-                                             .activateEvent = L"FormActivate"};
+inline constexpr ui::FormLayout kMainLayout{.name = L"TestMain",
+                                            .caption = L"Fenêtre principale",
+                                            .clientWidth = 300,
+                                            .clientHeight = 200,
+                                            .frame = ui::Frame::ToolWindow,
+                                            .controls = kMainControls,
+                                            .activateEvent = L"FormActivate"};
 
 inline constexpr ControlLayout kDialogControls[] = {
-    {.name = L"GroupBox1", .kind = Kind::GroupBox, .left = 8, .top = 8, .width = 304, .height = 160,
-     .caption = L"Groupe", .color = kBlue, .tabOrder = 0, .hint = L"Bulle du groupe"},
-    {.name = L"Label1", .kind = Kind::Label, .parent = L"GroupBox1", .left = 16, .top = 24, .width = 40,
-     .height = 13, .caption = L"Étiquette", .color = kBlue, .bold = true, .autoSize = true},
-    {.name = L"Label2", .kind = Kind::Label, .parent = L"GroupBox1", .left = 16, .top = 44, .width = 270,
-     .height = 30, .caption = L"Un texte assez long pour passer à la ligne dans son cadre fixe.",
-     .color = kBlue, .wordWrap = true},
-    {.name = L"Memo1", .kind = Kind::Memo, .parent = L"GroupBox1", .left = 16, .top = 80, .width = 270,
-     .height = 64, .caption = L"ligne 1\r\nligne 2\r\nligne 3", .color = kBlue, .tabOrder = 0},
-    {.name = L"buttonThrow", .kind = Kind::Button, .left = 8, .top = 180, .width = 100, .height = 25,
-     .caption = L"&Erreur", .tabOrder = 1, .hint = L"Lance une erreur", .event = L"ThrowClick"},
-    {.name = L"buttonClose", .kind = Kind::Button, .left = 212, .top = 180, .width = 100, .height = 25,
-     .caption = L"&Fermer", .tabOrder = 2, .hint = L"Fermer", .event = L"CloseClick"},
+    {.name = L"GroupBox1",
+     .kind = Kind::GroupBox,
+     .left = 8,
+     .top = 8,
+     .width = 304,
+     .height = 160,
+     .caption = L"Groupe",
+     .color = kBlue,
+     .tabOrder = 0,
+     .hint = L"Bulle du groupe"},
+    {.name = L"Label1",
+     .kind = Kind::Label,
+     .parent = L"GroupBox1",
+     .left = 16,
+     .top = 24,
+     .width = 40,
+     .height = 13,
+     .caption = L"Étiquette",
+     .color = kBlue,
+     .bold = true,
+     .autoSize = true},
+    {.name = L"Label2",
+     .kind = Kind::Label,
+     .parent = L"GroupBox1",
+     .left = 16,
+     .top = 44,
+     .width = 270,
+     .height = 30,
+     .caption = L"Un texte assez long pour passer à la ligne dans son cadre fixe.",
+     .color = kBlue,
+     .wordWrap = true},
+    {.name = L"Memo1",
+     .kind = Kind::Memo,
+     .parent = L"GroupBox1",
+     .left = 16,
+     .top = 80,
+     .width = 270,
+     .height = 64,
+     .caption = L"ligne 1\r\nligne 2\r\nligne 3",
+     .color = kBlue,
+     .tabOrder = 0},
+    {.name = L"buttonThrow",
+     .kind = Kind::Button,
+     .left = 8,
+     .top = 180,
+     .width = 100,
+     .height = 25,
+     .caption = L"&Erreur",
+     .tabOrder = 1,
+     .hint = L"Lance une erreur",
+     .event = L"ThrowClick"},
+    {.name = L"buttonClose",
+     .kind = Kind::Button,
+     .left = 212,
+     .top = 180,
+     .width = 100,
+     .height = 25,
+     .caption = L"&Fermer",
+     .tabOrder = 2,
+     .hint = L"Fermer",
+     .event = L"CloseClick"},
 };
 
-inline constexpr ui::FormLayout kDialogLayout{.name = L"TestDialog", .caption = L"Dialogue",
-                                               .clientWidth = 320, .clientHeight = 216,
-                                               .frame = ui::Frame::Dialog, .controls = kDialogControls,
-                                               .activateEvent = L"FormActivate"};
+inline constexpr ui::FormLayout kDialogLayout{.name = L"TestDialog",
+                                              .caption = L"Dialogue",
+                                              .clientWidth = 320,
+                                              .clientHeight = 216,
+                                              .frame = ui::Frame::Dialog,
+                                              .controls = kDialogControls,
+                                              .activateEvent = L"FormActivate"};
 
 class TestMain : public ui::Form {
-public:
+  public:
     TestMain() {
         Field(L"buttonOpen", buttonOpen);
         On(L"OpenClick", [this] { ++opened; });
@@ -65,7 +133,7 @@ public:
 };
 
 class TestDialog : public ui::Form {
-public:
+  public:
     TestDialog() {
         Field(L"Label1", Label1);
         Field(L"Memo1", Memo1);

@@ -6,12 +6,15 @@
 
 namespace wintest {
 
-inline constexpr ui::FormLayout kStubMainLayout{.name = L"StubMain", .caption = L"Fenêtre principale",
-                                                 .clientWidth = 200, .clientHeight = 100,
-                                                 .frame = ui::Frame::ToolWindow, .controls = {}};
+inline constexpr ui::FormLayout kStubMainLayout{.name = L"StubMain",
+                                                .caption = L"Fenêtre principale",
+                                                .clientWidth = 200,
+                                                .clientHeight = 100,
+                                                .frame = ui::Frame::ToolWindow,
+                                                .controls = {}};
 
 class StubMain : public ui::Form {
-public:
+  public:
     StubMain() { Create(kStubMainLayout); }
 };
 

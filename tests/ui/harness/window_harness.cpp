@@ -64,11 +64,13 @@ std::wstring ClassOf(HWND hwnd) {
 }
 
 HWND FindByCaption(HWND parent, const std::wstring& caption) {
-    return FindChild(parent, [&](HWND h) { return Text(h) == caption; }, 0);
+    return FindChild(
+        parent, [&](HWND h) { return Text(h) == caption; }, 0);
 }
 
 HWND FindByClass(HWND parent, const std::wstring& className, int index) {
-    return FindChild(parent, [&](HWND h) { return lstrcmpiW(ClassOf(h).c_str(), className.c_str()) == 0; }, index);
+    return FindChild(
+        parent, [&](HWND h) { return lstrcmpiW(ClassOf(h).c_str(), className.c_str()) == 0; }, index);
 }
 
 SIZE ClientSize(HWND hwnd) {
@@ -84,7 +86,9 @@ RECT RectInParent(HWND hwnd) {
     return r;
 }
 
-void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+void Click(HWND button) {
+    SendMessageW(button, BM_CLICK, 0, 0);
+}
 
 void PostAccessKey(HWND target, wchar_t letter, bool alt) {
     // Bit 29 of the key data is the context code: Alt is down.
@@ -131,16 +135,19 @@ std::wstring MessageBoxText(HWND box) {
     // The message is the box's one STATIC with text (the icon is a STATIC without).
     for (int i = 0;; ++i) {
         HWND label = FindByClass(box, L"Static", i);
-        if (!label) return L"";
+        if (!label)
+            return L"";
         std::wstring text = Text(label);
-        if (!text.empty()) return text;
+        if (!text.empty())
+            return text;
     }
 }
 
 std::vector<std::wstring> MessageBoxButtons(HWND box) {
     std::vector<std::wstring> captions;
     for (int i = 0; HWND button = FindByClass(box, L"Button", i); ++i) {
-        if (IsWindowVisible(button)) captions.push_back(Text(button));
+        if (IsWindowVisible(button))
+            captions.push_back(Text(button));
     }
     return captions;
 }
@@ -154,7 +161,9 @@ HICON MessageBoxIcon(HWND box) {
     return nullptr;
 }
 
-void PressMessageBoxOk(HWND box) { SendMessageW(box, WM_COMMAND, IDOK, 0); }
+void PressMessageBoxOk(HWND box) {
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+}
 
 void ExpectMatchesLayout(const ui::Form& form) {
     const ui::FormLayout& layout = form.Layout();
@@ -190,7 +199,8 @@ Script::~Script() {
 
 void CALLBACK Script::Tick(HWND, UINT, UINT_PTR id, DWORD) {
     auto it = Scripts().find(id);
-    if (it != Scripts().end()) it->second->RunNext();
+    if (it != Scripts().end())
+        it->second->RunNext();
 }
 
 void Script::RunNext() {
@@ -204,10 +214,12 @@ void Script::RunNext() {
         }
         return;
     }
-    if (++idleTicks_ < patience_) return;
+    if (++idleTicks_ < patience_)
+        return;
     idleTicks_ = 0;
     ADD_FAILURE() << "a message loop was still running after the script's last step";
-    if (HWND active = GetActiveWindow()) PostMessageW(active, WM_CLOSE, 0, 0);
+    if (HWND active = GetActiveWindow())
+        PostMessageW(active, WM_CLOSE, 0, 0);
 }
 
 }  // namespace wintest

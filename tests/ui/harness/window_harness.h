@@ -60,14 +60,14 @@ void ExpectMatchesLayout(const ui::Form& form);
 // running after `patienceTicks`, the script reports a failure and closes the active
 // window, so that a broken test cannot hang.
 class Script {
-public:
+  public:
     explicit Script(std::vector<std::function<void()>> steps, UINT intervalMs = 30, int patienceTicks = 100);
     ~Script();
     Script(const Script&) = delete;
     Script& operator=(const Script&) = delete;
     bool Done() const { return next_ >= steps_.size(); }
 
-private:
+  private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD);
     void RunNext();
 
