@@ -14,3 +14,29 @@ std::size_t FilterPortable(const TFilterTables& tables, const std::uint8_t* data
     next = i;
     return count;
 }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+TKernel FastestKernel() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")) {
+        return TKernel::Avx512;
+    }
+    return __builtin_cpu_supports("avx2") ? TKernel::Avx2 : TKernel::Portable;
+}
+#else
+TKernel FastestKernel() {
+    return TKernel::Portable;
+}
+#endif
+
+TFilterKernel KernelFunction(TKernel kernel) {
+    switch (kernel) {
+        case TKernel::Avx512:
+            return FilterAvx512;
+        case TKernel::Avx2:
+            return FilterAvx2;
+        case TKernel::Portable:
+            break;
+    }
+    return FilterPortable;
+}

@@ -3,11 +3,6 @@
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 
-bool CpuHasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
 namespace {
 
 __attribute__((target("avx2"))) inline __m256i Broadcast(const std::array<std::uint8_t, 16>& table) {

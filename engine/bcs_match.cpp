@@ -30,25 +30,20 @@ TFileBuffer AllocateFileBuffer() {
 }
 
 int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::size_t& count, bool& atEnd) {
-    atEnd = false;
-    while (count < buffer.size()) {
-        const std::size_t room = std::min(kReadBlockSize, buffer.size() - count);
-        std::size_t arrived = 0;
-        if (const int error = file.Read(buffer.data() + count, room, arrived); error != 0) {
-            return error;
-        }
-        if (arrived == 0) {
-            atEnd = true;
-            break;
-        }
-        count += arrived;
+    const std::size_t room = std::min(kReadBlockSize, buffer.size() - count);
+    std::size_t arrived = 0;
+    if (const int error = file.Read(buffer.data() + count, room, arrived); error != 0) {
+        return error;
     }
+    atEnd = arrived == 0;
+    count += arrived;
     return 0;
 }
 
-// A file larger than the buffer is matched one buffer at a time; the last
-// kMaxPatternLength - 1 bytes of each are kept at the start of the next, so a
-// signature that straddles two buffers is still seen whole.
+// Each block is matched as soon as it arrives, while it is still in the
+// processor's cache; the last kMaxPatternLength - 1 bytes of the data matched so
+// far stay in front of the next block, so a signature that straddles two blocks
+// is still seen whole.
 bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info) {
     TReadOnlyFile file;
     if (!file.Open(path)) {
@@ -57,17 +52,18 @@ bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer,
     std::size_t best = StoredSignatures();
     std::size_t count = 0;
     bool atEnd = false;
-    while (!atEnd) {
+    for (;;) {
         if (ReadFileToBuffer(file, buffer, count, atEnd) != 0) {
             return false;
         }
-        best = FirstSignatureIn(std::span<const std::uint8_t>(buffer.data(), count), best);
-        if (!atEnd) {
-            const std::size_t keep = std::min(count, kMaxPatternLength - 1);
-            std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(count - keep),
-                      buffer.begin() + static_cast<std::ptrdiff_t>(count), buffer.begin());
-            count = keep;
+        if (atEnd) {
+            break;
         }
+        best = FirstSignatureIn(std::span<const std::uint8_t>(buffer.data(), count), best);
+        const std::size_t keep = std::min(count, kMaxPatternLength - 1);
+        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(count - keep),
+                  buffer.begin() + static_cast<std::ptrdiff_t>(count), buffer.begin());
+        count = keep;
     }
     Report(best, info);
     return true;

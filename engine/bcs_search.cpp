@@ -50,7 +50,7 @@ constexpr std::size_t kCandidateCapacity = 256;
 
 }  // namespace
 
-TPatternSearch::TPatternSearch(const std::vector<TSignatureEntry>& entries) : useAvx2_(CpuHasAvx2()) {
+TPatternSearch::TPatternSearch(const std::vector<TSignatureEntry>& entries) : fastest_(FastestKernel()) {
     std::vector<TAnchored> anchored;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         patterns_.push_back(CompilePattern(entries[i]));
@@ -91,6 +91,7 @@ void TPatternSearch::PlaceInGroups(std::vector<TAnchored> anchored) {
             for (int value = 0; value < 256; ++value) {
                 if (bytes[k] == 256 || bytes[k] == value) {
                     tables_.Byte[k][value] |= bit;
+                    tables_.LowSeven[k][value & 0x7F] |= bit;
                     tables_.LowNibble[k][value & 0x0F] |= bit;
                     tables_.HighNibble[k][value >> 4] |= bit;
                 }
@@ -106,8 +107,10 @@ void TPatternSearch::PlaceInGroups(std::vector<TAnchored> anchored) {
 
 void TPatternSearch::VerifyCandidate(std::span<const std::uint8_t> data, const TCandidate& candidate,
                                      std::size_t& best) const {
-    for (std::size_t group = 0; group < kGroupCount; ++group) {
-        if ((candidate.Groups & (1u << group)) == 0) {
+    // The vector kernels let more through than the exact byte tables do.
+    const std::uint8_t groups = candidate.Groups & GroupsAt(data, candidate.Position);
+    for (std::size_t group = 0; group < kGroupCount && groups != 0; ++group) {
+        if ((groups & (1u << group)) == 0) {
             continue;
         }
         for (const TAnchored& member : groups_[group]) {
@@ -127,9 +130,9 @@ void TPatternSearch::VerifyCandidate(std::span<const std::uint8_t> data, const T
     }
 }
 
-// The groups a window start near the end passes for, bytes past the end
-// counting as accepted (the exact check then rules out what does not fit).
-std::uint8_t TPatternSearch::GroupsAtTail(std::span<const std::uint8_t> data, std::size_t position) const {
+// The groups a window start passes for by the exact byte tables; bytes past
+// the end count as accepted (the exact check then rules out what does not fit).
+std::uint8_t TPatternSearch::GroupsAt(std::span<const std::uint8_t> data, std::size_t position) const {
     std::uint8_t groups = 0xFF;
     for (std::size_t k = 0; k < kAnchorWidth && position + k < data.size(); ++k) {
         groups &= tables_.Byte[k][data[position + k]];
@@ -138,22 +141,23 @@ std::uint8_t TPatternSearch::GroupsAtTail(std::span<const std::uint8_t> data, st
 }
 
 std::size_t TPatternSearch::FindFirst(std::span<const std::uint8_t> data, std::size_t limit,
-                                      Kernel kernel) const {
+                                      TKernel ceiling) const {
     std::size_t best = std::min(limit, patterns_.size());
     for (const std::uint32_t index : unanchored_) {
         if (index < best && FindCompiled(data, patterns_[index]) != data.size()) {
             best = index;
         }
     }
-    const bool avx2 = useAvx2_ && kernel == Kernel::Best;
+    const TKernel kernel = std::min(ceiling, fastest_);
+    const TFilterKernel vector = kernel == TKernel::Portable ? nullptr : KernelFunction(kernel);
     const std::size_t end = data.size() >= kAnchorWidth ? data.size() - (kAnchorWidth - 1) : 0;
     TCandidate candidates[kCandidateCapacity];
     std::size_t position = 0;
     while (position < end && best > 0) {
         std::size_t next = position;
         std::size_t count = 0;
-        if (avx2) {
-            count = FilterAvx2(tables_, data.data(), position, end, candidates, kCandidateCapacity, next);
+        if (vector != nullptr) {
+            count = vector(tables_, data.data(), position, end, candidates, kCandidateCapacity, next);
         }
         if (next == position) {
             count = FilterPortable(tables_, data.data(), position, end, candidates, kCandidateCapacity, next);
@@ -164,10 +168,7 @@ std::size_t TPatternSearch::FindFirst(std::span<const std::uint8_t> data, std::s
         position = next;
     }
     for (position = end; position < data.size() && best > 0; ++position) {
-        const std::uint8_t groups = GroupsAtTail(data, position);
-        if (groups != 0) {
-            VerifyCandidate(data, {static_cast<std::uint32_t>(position), groups}, best);
-        }
+        VerifyCandidate(data, {static_cast<std::uint32_t>(position), 0xFF}, best);
     }
     return best == patterns_.size() ? limit : best;
 }

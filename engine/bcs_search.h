@@ -14,10 +14,12 @@ inline constexpr std::size_t kAnchorWidth = 4;
 inline constexpr std::size_t kGroupCount = 8;  // one bit of a filter byte each
 
 // What the filter kernels read: for each anchor position k, which signature
-// groups accept a byte there, as a full byte table (portable kernel) and as
-// low/high nibble tables (vector kernel; a superset of the byte table).
+// groups accept a byte there, as a full byte table (portable kernel), and as
+// supersets of it for the vector kernels: by the low seven bits (AVX-512) and by
+// the low and high nibbles (AVX2).
 struct TFilterTables {
     std::array<std::array<std::uint8_t, 256>, kAnchorWidth> Byte{};
+    alignas(64) std::array<std::array<std::uint8_t, 128>, kAnchorWidth> LowSeven{};
     alignas(32) std::array<std::array<std::uint8_t, 16>, kAnchorWidth> LowNibble{};
     alignas(32) std::array<std::array<std::uint8_t, 16>, kAnchorWidth> HighNibble{};
 };
@@ -30,24 +32,37 @@ struct TCandidate {
 
 // The filter kernels. Each examines window starts from `begin` towards `end` (every
 // start needs kAnchorWidth - 1 more bytes after it), writes at most `capacity`
-// candidates and returns their count; `next` is the first start not examined.
+// candidates and returns their count; `next` is the first start not examined. A
+// candidate's groups may be more than the four bytes allow, never fewer.
+using TFilterKernel = std::size_t (*)(const TFilterTables& tables, const std::uint8_t* data,
+                                      std::size_t begin, std::size_t end, TCandidate* out,
+                                      std::size_t capacity, std::size_t& next);
+
+// Byte by byte, with the full byte tables.
 std::size_t FilterPortable(const TFilterTables& tables, const std::uint8_t* data, std::size_t begin,
                            std::size_t end, TCandidate* out, std::size_t capacity, std::size_t& next);
-// Needs capacity >= 32; examines only whole steps of 32 starts (none if fewer remain).
+// The vector kernels examine only whole steps of 32 (AVX2) or 128 (AVX-512) starts,
+// and need at least that much room for candidates.
 std::size_t FilterAvx2(const TFilterTables& tables, const std::uint8_t* data, std::size_t begin,
                        std::size_t end, TCandidate* out, std::size_t capacity, std::size_t& next);
-bool CpuHasAvx2();
+std::size_t FilterAvx512(const TFilterTables& tables, const std::uint8_t* data, std::size_t begin,
+                         std::size_t end, TCandidate* out, std::size_t capacity, std::size_t& next);
+
+// Slowest to fastest.
+enum class TKernel { Portable, Avx2, Avx512 };
+// The fastest kernel this processor runs.
+TKernel FastestKernel();
+TFilterKernel KernelFunction(TKernel kernel);
 
 class TPatternSearch {
   public:
-    enum class Kernel { Best, Portable };
-
     explicit TPatternSearch(const std::vector<TSignatureEntry>& entries);
 
     // The lowest signature index below `limit` whose pattern occurs entirely
-    // within `data`; `limit` when there is none.
+    // within `data`; `limit` when there is none. The filter runs on the fastest
+    // kernel the processor has, `ceiling` at most.
     std::size_t FindFirst(std::span<const std::uint8_t> data, std::size_t limit,
-                          Kernel kernel = Kernel::Best) const;
+                          TKernel ceiling = TKernel::Avx512) const;
 
   private:
     struct TAnchored {
@@ -58,11 +73,11 @@ class TPatternSearch {
     void PlaceInGroups(std::vector<TAnchored> anchored);
     void VerifyCandidate(std::span<const std::uint8_t> data, const TCandidate& candidate,
                          std::size_t& best) const;
-    std::uint8_t GroupsAtTail(std::span<const std::uint8_t> data, std::size_t position) const;
+    std::uint8_t GroupsAt(std::span<const std::uint8_t> data, std::size_t position) const;
 
     std::vector<TCompiledPattern> patterns_;
     TFilterTables tables_;
     std::array<std::vector<TAnchored>, kGroupCount> groups_;  // each in index order
     std::vector<std::uint32_t> unanchored_;                   // too few literal bytes to filter on
-    bool useAvx2_ = false;
+    TKernel fastest_;
 };

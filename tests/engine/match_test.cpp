@@ -12,8 +12,8 @@ TSignatureEntry Entry(const std::string& name, const std::string& text) {
     return DecodeRecord(EncodeRecord(name, text));
 }
 
-constexpr TPatternSearch::Kernel kKernels[] = {TPatternSearch::Kernel::Best,
-                                               TPatternSearch::Kernel::Portable};
+// Each kernel this processor runs (a slower one stands in for one it lacks).
+constexpr TKernel kKernels[] = {TKernel::Avx512, TKernel::Avx2, TKernel::Portable};
 
 struct TMatchCase {
     const char* name;
@@ -124,7 +124,7 @@ TEST(Matching, FastSearchAgreesWithThePlainSearch) {
     }
 }
 
-TEST(Matching, KernelsFindTheSameCandidates) {
+TEST(Matching, EveryKernelFindsAMatchFarIntoALongFile) {
     std::vector<TSignatureEntry> entries;
     for (int i = 0; i < 20; ++i) {
         entries.push_back(
@@ -142,9 +142,9 @@ TEST(Matching, KernelsFindTheSameCandidates) {
         data[at + 2] = 0x90;
         data[at + 3] = 0x07;
     }
-    EXPECT_EQ(search.FindFirst(data, entries.size(), TPatternSearch::Kernel::Best),
-              search.FindFirst(data, entries.size(), TPatternSearch::Kernel::Portable));
-    EXPECT_EQ(search.FindFirst(data, entries.size()), 7u);
+    for (const auto kernel : kKernels) {
+        EXPECT_EQ(search.FindFirst(data, entries.size(), kernel), 7u);
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ void CheckSearch(std::span<const std::uint8_t> data) {
             expected = i;
         }
     }
-    for (const auto kernel : {TPatternSearch::Kernel::Best, TPatternSearch::Kernel::Portable}) {
+    for (const auto kernel : {TKernel::Avx512, TKernel::Avx2, TKernel::Portable}) {
         if (SignatureTable->Search->FindFirst(data, entries.size(), kernel) != expected) {
             std::abort();
         }
