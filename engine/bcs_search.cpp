@@ -46,6 +46,7 @@ TAnchorChoice ChooseAnchor(const TCompiledPattern& pattern) {
 }
 
 constexpr std::size_t kMinLiterals = 2;
+constexpr int kAnyByte = 256;  // an anchor position that is a wildcard, or past the pattern
 constexpr std::size_t kCandidateCapacity = 256;
 
 }  // namespace
@@ -76,7 +77,7 @@ void TPatternSearch::PlaceInGroups(std::vector<TAnchored> anchored) {
         std::array<int, kAnchorWidth> bytes{};
         for (std::size_t k = 0; k < kAnchorWidth; ++k) {
             const std::size_t j = a.Offset + k;
-            bytes[k] = (j < p.Length && p.Mask[j] != 0) ? p.Value[j] : 256;
+            bytes[k] = (j < p.Length && p.Mask[j] != 0) ? p.Value[j] : kAnyByte;
         }
         return bytes;
     };
@@ -89,7 +90,7 @@ void TPatternSearch::PlaceInGroups(std::vector<TAnchored> anchored) {
         const std::array<int, kAnchorWidth> bytes = anchorBytes(anchored[n]);
         for (std::size_t k = 0; k < kAnchorWidth; ++k) {
             for (int value = 0; value < 256; ++value) {
-                if (bytes[k] == 256 || bytes[k] == value) {
+                if (bytes[k] == kAnyByte || bytes[k] == value) {
                     tables_.Byte[k][value] |= bit;
                     tables_.LowSeven[k][value & 0x7F] |= bit;
                     tables_.LowNibble[k][value & 0x0F] |= bit;
