@@ -115,5 +115,19 @@ TEST_F(LayerTest, ButtonsShowTheHandCursorWhereTheLayoutAsksForIt) {
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
 }
 
+TEST_F(LayerTest, ImageShowsItsBitmapAtThePicturesSize) {
+#ifndef SCOURWELL_TESTS_HAVE_RESOURCES
+    GTEST_SKIP() << "built without the program's resources";
+#endif
+    HWND image = main.FindControl(L"Image1")->Handle();
+    EXPECT_EQ(wintest::ClassOf(image), L"Static");
+    EXPECT_EQ(GetWindowLongW(image, GWL_STYLE) & SS_TYPEMASK, SS_BITMAP);
+    EXPECT_TRUE(GetWindowLongW(image, GWL_STYLE) & SS_NOTIFY);
+    EXPECT_NE(SendMessageW(image, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    const RECT r = wintest::RectInParent(image);
+    EXPECT_EQ(r.right - r.left, 150);
+    EXPECT_EQ(r.bottom - r.top, 150);
+}
+
 }  // namespace
 }  // namespace uitest

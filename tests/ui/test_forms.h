@@ -17,6 +17,10 @@ using ui::Kind;
 
 inline constexpr ui::Rgb kBlue = 0x106BAD;
 
+// The logo bitmap's id in resources/resource.h; present when the tests link the
+// program's resources.
+inline constexpr int kLogoBitmapId = 101;
+
 inline constexpr ControlLayout kMainControls[] = {
     {.name = L"buttonOpen",
      .kind = Kind::Button,
@@ -37,6 +41,14 @@ inline constexpr ControlLayout kMainControls[] = {
      .height = 13,
      .caption = L"Sans bulle",
      .autoSize = true},
+    {.name = L"Image1",
+     .kind = Kind::Image,
+     .left = 150,
+     .top = 40,
+     .width = 10,
+     .height = 10,
+     .autoSize = true,
+     .resourceId = kLogoBitmapId},
 };
 
 inline constexpr ui::FormLayout kMainLayout{.name = L"TestMain",
