@@ -3,6 +3,7 @@
 #include "bcs_search.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -25,10 +26,6 @@ void Report(std::size_t best, TVirusInfo& info) {
 
 }  // namespace
 
-TFileBuffer AllocateFileBuffer() {
-    return TFileBuffer(kFileBufferSize);
-}
-
 int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::size_t& count, bool& atEnd) {
     const std::size_t room = std::min(kReadBlockSize, buffer.size() - count);
     std::size_t arrived = 0;
@@ -41,29 +38,32 @@ int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::s
 }
 
 // Each block is matched as soon as it arrives, while it is still in the
-// processor's cache; the last kMaxPatternLength - 1 bytes of the data matched so
-// far stay in front of the next block, so a signature that straddles two blocks
-// is still seen whole.
+// processor's cache. The last kCarried bytes matched so far stay just in front of
+// the next block, so a signature that straddles two blocks is still seen whole;
+// blocks land on a 64-byte boundary, where the system copies them fastest.
 bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info) {
+    constexpr std::size_t kCarried = kMaxPatternLength - 1;
     TReadOnlyFile file;
     if (!file.Open(path)) {
         return false;
     }
+    const auto address = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::size_t blockStart = ((address + kCarried + 63) & ~std::uintptr_t{63}) - address;
     std::size_t best = StoredSignatures();
-    std::size_t count = 0;
-    bool atEnd = false;
+    std::size_t carried = 0;
     for (;;) {
+        std::size_t count = blockStart;
+        bool atEnd = false;
         if (ReadFileToBuffer(file, buffer, count, atEnd) != 0) {
             return false;
         }
         if (atEnd) {
             break;
         }
-        best = FirstSignatureIn(std::span<const std::uint8_t>(buffer.data(), count), best);
-        const std::size_t keep = std::min(count, kMaxPatternLength - 1);
-        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(count - keep),
-                  buffer.begin() + static_cast<std::ptrdiff_t>(count), buffer.begin());
-        count = keep;
+        const auto data = buffer.subspan(blockStart - carried, count - blockStart + carried);
+        best = FirstSignatureIn(data, best);
+        carried = std::min(data.size(), kCarried);
+        std::memmove(buffer.data() + blockStart - carried, data.data() + data.size() - carried, carried);
     }
     Report(best, info);
     return true;

@@ -59,22 +59,32 @@ struct TVirusInfo {
     std::string VirusName;  // Windows-1252; empty when nothing matched
 };
 
-// The working buffer of a run: 16 MiB, reused for every file.
+// The working buffer of a run: 16 MiB, reused for every file. Its bytes are not
+// cleared, so memory the scans never reach is never touched.
 inline constexpr std::size_t kFileBufferSize = 16'777'216;
 // Files are read this many bytes at a time.
 inline constexpr std::size_t kReadBlockSize = 32000;
-using TFileBuffer = std::vector<std::uint8_t>;
-TFileBuffer AllocateFileBuffer();
+class TFileBuffer {
+  public:
+    TFileBuffer() : bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(kFileBufferSize)) {}
+    operator std::span<std::uint8_t>() { return {bytes_.get(), kFileBufferSize}; }
+
+  private:
+    std::unique_ptr<std::uint8_t[]> bytes_;
+};
+inline TFileBuffer AllocateFileBuffer() {
+    return TFileBuffer();
+}
 
 // Scans one file against SignatureTable, all of its bytes whatever its size, using
-// `buffer` (kFileBufferSize in a run; anything larger than kMaxPatternLength works).
+// `buffer` (kFileBufferSize in a run; anything over 256 bytes works).
 // True when the file was opened and read to its end, `info` then holding the answer;
 // false when it cannot be opened or read, `info` left untouched.
 bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info);
 
-// Reads from `file` into buffer[count...] until the buffer is full or the file ends,
-// adding to `count`; `atEnd` tells whether the end was reached. Returns 0, or the
-// system's error code of a failed read.
+// Reads the next block of the file, at most kReadBlockSize bytes, into
+// buffer[count...], adding to `count`; `atEnd` tells whether the file had ended.
+// Returns 0, or the system's error code of a failed read.
 int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::size_t& count, bool& atEnd);
 
 // Matches bytes held in memory against SignatureTable and fills `info`.
