@@ -1,4 +1,4 @@
-// The advice dialog (Part 3.2), shown when leaving unless the maker's product runs:
+// The advice dialog, shown when leaving unless the maker's product runs:
 // recommends the product and opens its download page from the link label.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The information sheet about the worm (Part 3.2), opened by the main window's
+// The information sheet about the worm, opened by the main window's
 // "&Infos virus". Static: it only closes itself.
 #pragma once
 

@@ -18,8 +18,8 @@ int DeclareDpiAware() {
 }  // namespace
 
 std::wstring ErrorDisplayText(const std::wstring& message) {
-    // The original compares bytes of 8-bit text; every character above U+007F is
-    // above "." there too, so comparing UTF-16 code units gives the same answers.
+    // The rule is about bytes of Windows-1252 text; every character above U+007F is a
+    // byte above "." there too, so comparing UTF-16 code units gives the same answers.
     if (!message.empty() && static_cast<unsigned>(message.back()) > static_cast<unsigned>(L'.')) {
         return message + L".";
     }

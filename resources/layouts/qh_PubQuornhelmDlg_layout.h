@@ -1,4 +1,4 @@
-// Layout of the advice dialog TPubQuornhelmDlg (Part 3.2): 96-dpi pixels, relative to
+// Layout of the advice dialog TPubQuornhelmDlg: 96-dpi pixels, relative to
 // the parent. SCOURWELL_PRODUCT_WEB_ADDRESS is a build setting (shell/CMakeLists.txt).
 #pragma once
 

@@ -1,4 +1,4 @@
-// Layout of the information sheet TInfoDlg (Part 3.2): 96-dpi pixels, relative to the
+// Layout of the information sheet TInfoDlg: 96-dpi pixels, relative to the
 // parent. Read by ui::Form::Create; the window tests hold the windows against it.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The information sheet TInfoDlg against Part 3.2: caption, size, frame, every
+// The information sheet TInfoDlg against its layout and texts: caption, size, frame, every
 // control, the information text, focus, the scroll position and caret kept between
 // showings, and the ways to close it.
 #include <sstream>

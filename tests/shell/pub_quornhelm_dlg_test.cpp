@@ -1,4 +1,4 @@
-// The advice dialog TPubQuornhelmDlg against Part 3.2: caption, size, a frame without
+// The advice dialog TPubQuornhelmDlg against its layout and texts: caption, size, a frame without
 // title-bar buttons, every control, the link that opens the download page through the
 // shell, and "&OK" as the only way out.
 #include "fixture.h"
