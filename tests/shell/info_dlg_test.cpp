@@ -1,7 +1,9 @@
 // The information sheet TInfoDlg against its layout and texts: caption, size, frame, every
 // control, the information text, focus, the scroll position and caret kept between
 // showings, and the ways to close it.
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "fixture.h"
 #include "qh_infoDlg.h"
@@ -264,15 +266,20 @@ TEST_F(InfoDlgTest, FermerTheCloseBoxAndAltFAllCloseAndHideTheSheet) {
 
 TEST_F(InfoDlgTest, TheButtonsHintReachesTheApplication) {
     std::wstring hint;
-    wintest::Script script({
-        [&] {
-            RECT r;
-            GetWindowRect(dialog.buttonQuitter->Handle(), &r);
-            SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        },
-        [&] { hint = app.Hint(); },
-        [&] { wintest::Click(dialog.buttonQuitter->Handle()); },
-    });
+    // Under Wine the pointer's move can take a few ticks to reach the hint.
+    const auto look = [&] {
+        if (hint.empty()) {
+            hint = app.Hint();
+        }
+    };
+    std::vector<std::function<void()>> steps = {[&] {
+        RECT r;
+        GetWindowRect(dialog.buttonQuitter->Handle(), &r);
+        SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }};
+    steps.insert(steps.end(), 10, look);
+    steps.push_back([&] { wintest::Click(dialog.buttonQuitter->Handle()); });
+    wintest::Script script(std::move(steps));
     dialog.ShowModal();
     EXPECT_EQ(hint, L"Fermer ce programme");
 }
