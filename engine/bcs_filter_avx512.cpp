@@ -7,23 +7,19 @@
 
 namespace {
 
-// A 128-entry byte table in two registers, indexed by a byte's low seven bits.
-struct TLowSevenTable {
-    __m512i Low;
-    __m512i High;
-};
-
-BCS_AVX512 inline TLowSevenTable LoadTable(const std::array<std::uint8_t, 128>& table) {
-    return {_mm512_loadu_si512(table.data()), _mm512_loadu_si512(table.data() + 64)};
+// A 64-entry byte table in one register, indexed by a byte's low six bits.
+BCS_AVX512 inline __m512i LoadTable(const std::array<std::uint8_t, 64>& table) {
+    return _mm512_loadu_si512(table.data());
 }
 
-BCS_AVX512 inline __m512i Lookup(const TLowSevenTable& table, const std::uint8_t* at) {
-    return _mm512_permutex2var_epi8(table.Low, _mm512_loadu_si512(at), table.High);
+BCS_AVX512 inline __m512i Lookup(__m512i table, const std::uint8_t* at) {
+    // The all-ones mask form: GCC 12 warns about the undefined source of the plain one.
+    return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, _mm512_loadu_si512(at), table);
 }
 
 // Which of the 64 window starts at `at` pass all four anchor positions; `groups`
 // receives the groups they pass for.
-BCS_AVX512 inline std::uint64_t Filter64(const TLowSevenTable (&tables)[kAnchorWidth], const std::uint8_t* at,
+BCS_AVX512 inline std::uint64_t Filter64(const __m512i (&tables)[kAnchorWidth], const std::uint8_t* at,
                                          __m512i& groups) {
     constexpr int kAllThree = 0x80;  // ternary logic: a & b & c
     const __m512i first3 = _mm512_ternarylogic_epi32(Lookup(tables[0], at), Lookup(tables[1], at + 1),
@@ -48,14 +44,13 @@ BCS_AVX512 inline std::size_t Collect(std::uint64_t hits, __m512i groups, std::s
 }  // namespace
 
 // 128 window starts per step, in two independent halves of 64: one permute per
-// anchor position looks 64 bytes up by their low seven bits, and the four answers
+// anchor position looks 64 bytes up by their low six bits, and the four answers
 // are ANDed.
 BCS_AVX512 std::size_t FilterAvx512(const TFilterTables& tables, const std::uint8_t* data, std::size_t begin,
                                     std::size_t end, TCandidate* out, std::size_t capacity,
                                     std::size_t& next) {
-    const TLowSevenTable loaded[kAnchorWidth] = {LoadTable(tables.LowSeven[0]), LoadTable(tables.LowSeven[1]),
-                                                 LoadTable(tables.LowSeven[2]),
-                                                 LoadTable(tables.LowSeven[3])};
+    const __m512i loaded[kAnchorWidth] = {LoadTable(tables.LowSix[0]), LoadTable(tables.LowSix[1]),
+                                          LoadTable(tables.LowSix[2]), LoadTable(tables.LowSix[3])};
     std::size_t count = 0;
     std::size_t i = begin;
     for (; i + 128 <= end && capacity - count >= 128; i += 128) {

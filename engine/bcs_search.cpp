@@ -6,7 +6,7 @@ namespace {
 
 // How much a literal byte narrows the search: zero and FF fill binaries, letters
 // and digits fill text; anything else is rarer.
-int Rarity(std::uint8_t byte) {
+int ByteRarity(std::uint8_t byte) {
     if (byte == 0x00) {
         return 1;
     }
@@ -16,6 +16,16 @@ int Rarity(std::uint8_t byte) {
     const bool text = byte == ' ' || (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
                       (byte >= 'a' && byte <= 'z');
     return text ? 5 : 8;
+}
+
+// The AVX-512 kernel tells bytes apart by their low six bits only: a byte is as
+// common as the commonest byte it shares them with (40, 80 and C0 pass for 00).
+int Rarity(std::uint8_t byte) {
+    int rarity = ByteRarity(byte);
+    for (const std::uint8_t high : {0x40, 0x80, 0xC0}) {
+        rarity = std::min(rarity, ByteRarity(static_cast<std::uint8_t>(byte ^ high)));
+    }
+    return rarity;
 }
 
 struct TAnchorChoice {
@@ -92,7 +102,7 @@ void TPatternSearch::PlaceInGroups(std::vector<TAnchored> anchored) {
             for (int value = 0; value < 256; ++value) {
                 if (bytes[k] == kAnyByte || bytes[k] == value) {
                     tables_.Byte[k][value] |= bit;
-                    tables_.LowSeven[k][value & 0x7F] |= bit;
+                    tables_.LowSix[k][value & 0x3F] |= bit;
                     tables_.LowNibble[k][value & 0x0F] |= bit;
                     tables_.HighNibble[k][value >> 4] |= bit;
                 }

@@ -15,11 +15,11 @@ inline constexpr std::size_t kGroupCount = 8;  // one bit of a filter byte each
 
 // What the filter kernels read: for each anchor position k, which signature
 // groups accept a byte there, as a full byte table (portable kernel), and as
-// supersets of it for the vector kernels: by the low seven bits (AVX-512) and by
+// supersets of it for the vector kernels: by the low six bits (AVX-512) and by
 // the low and high nibbles (AVX2).
 struct TFilterTables {
     std::array<std::array<std::uint8_t, 256>, kAnchorWidth> Byte{};
-    alignas(64) std::array<std::array<std::uint8_t, 128>, kAnchorWidth> LowSeven{};
+    alignas(64) std::array<std::array<std::uint8_t, 64>, kAnchorWidth> LowSix{};
     alignas(32) std::array<std::array<std::uint8_t, 16>, kAnchorWidth> LowNibble{};
     alignas(32) std::array<std::array<std::uint8_t, 16>, kAnchorWidth> HighNibble{};
 };
