@@ -43,35 +43,23 @@ TEST_F(InfoDlgTest, EveryControlSitsWhereTheLayoutSays) {
 }
 
 TEST_F(InfoDlgTest, EveryControlShowsItsCaptionColourAndWeight) {
-    const Expected expected[] = {
-        {L"GroupBox1", L"Informations sur le virus BLACKMAL", kBlue, false, false},
-        {L"Label1", L"Nom : ", kBlue, false, false},
-        {L"Label2", L"Blackmal.E", kBlue, true, false},
-        {L"Label8", L"Date de découverte :", kBlue, false, false},
-        {L"Label9", L"17/01/2006 ver. E", kBlue, true, false},
-        {L"Label3", L"Type :", kBlue, false, false},
-        {L"Label4", L"Ver", kBlue, true, false},
-        {L"Label5", L"Systèmes contaminés  :", kBlue, false, false},
-        {L"Label6", L"Windows 95, 98, ME, NT,  2000,  XP, Windows 2000, Windows 2003", kBlue, true, false},
-        {L"Label11", L"Taille :", kBlue, false, false},
-        {L"Label12", L"95 Ko à 140 Ko", kBlue, true, false},
-        {L"Label13", L"Comportement du virus  :", kBlue, false, false},
-        {L"buttonQuitter", L"&Fermer", GetSysColor(COLOR_WINDOWTEXT), false, false},
-    };
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(Narrow(e.name));
-        ui::Control* control = dialog.FindControl(e.name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(wintest::Text(control->Handle()), e.caption);
-        const LOGFONTW font = wintest::FontOf(control->Handle());
-        EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
-        EXPECT_EQ(font.lfHeight, -ui::Scale(11));
-        EXPECT_EQ(font.lfWeight, e.bold ? FW_BOLD : FW_NORMAL);
-        EXPECT_EQ(font.lfUnderline != 0, e.underline);
-        if (wintest::ClassOf(control->Handle()) == L"Static") {
-            EXPECT_EQ(wintest::TextColorOf(control->Handle()), e.color);
-        }
-    }
+    ExpectControlsLook(
+        dialog, {
+                    {L"GroupBox1", L"Informations sur le virus BLACKMAL", kBlue, false, false},
+                    {L"Label1", L"Nom : ", kBlue, false, false},
+                    {L"Label2", L"Blackmal.E", kBlue, true, false},
+                    {L"Label8", L"Date de découverte :", kBlue, false, false},
+                    {L"Label9", L"17/01/2006 ver. E", kBlue, true, false},
+                    {L"Label3", L"Type :", kBlue, false, false},
+                    {L"Label4", L"Ver", kBlue, true, false},
+                    {L"Label5", L"Systèmes contaminés  :", kBlue, false, false},
+                    {L"Label6", L"Windows 95, 98, ME, NT,  2000,  XP, Windows 2000, Windows 2003", kBlue,
+                     true, false},
+                    {L"Label11", L"Taille :", kBlue, false, false},
+                    {L"Label12", L"95 Ko à 140 Ko", kBlue, true, false},
+                    {L"Label13", L"Comportement du virus  :", kBlue, false, false},
+                    {L"buttonQuitter", L"&Fermer", GetSysColor(COLOR_WINDOWTEXT), false, false},
+                });
     EXPECT_EQ(wintest::TextColorOf(dialog.Memo1->Handle()), kBlue);
     EXPECT_EQ(dialog.buttonQuitter->hint, L"Fermer ce programme");
 }

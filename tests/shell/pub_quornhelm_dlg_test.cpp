@@ -27,32 +27,22 @@ TEST_F(PubQuornhelmDlgTest, EveryControlSitsWhereTheLayoutSays) {
 }
 
 TEST_F(PubQuornhelmDlgTest, EveryControlShowsItsCaptionColourAndWeight) {
-    const Expected expected[] = {
-        {L"GroupBox1", L"", kBlue, false, false},
-        {L"Label1",
-         L"Pour protéger efficacement votre PC des virus comme Blackmal, nous vous conseillons d''installer "
-         L"un "
-         L"antivirus intelligent capable de détecter ce type de virus et qui résiste à ses attaques.",
-         kBlue, false, false},
-        {L"Label2",
-         std::wstring(L"Vous pouvez télécharger l'antivirus Brindlecove Pro sur ") + ProductWebAddress, kBlue,
-         false, false},
-        {L"Label3", L"Télécharger la version gratuite de Brindlecove Pro", kGreen, true, true},
-        {L"buttonQuitter", L"&OK", GetSysColor(COLOR_WINDOWTEXT), false, false},
-    };
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(Narrow(e.name));
-        ui::Control* control = dialog.FindControl(e.name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(wintest::Text(control->Handle()), e.caption);
-        const LOGFONTW font = wintest::FontOf(control->Handle());
-        EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
-        EXPECT_EQ(font.lfWeight, e.bold ? FW_BOLD : FW_NORMAL);
-        EXPECT_EQ(font.lfUnderline != 0, e.underline);
-        if (wintest::ClassOf(control->Handle()) == L"Static") {
-            EXPECT_EQ(wintest::TextColorOf(control->Handle()), e.color);
-        }
-    }
+    ExpectControlsLook(
+        dialog,
+        {
+            {L"GroupBox1", L"", kBlue, false, false},
+            {L"Label1",
+             L"Pour protéger efficacement votre PC des virus comme Blackmal, nous vous conseillons "
+             L"d''installer "
+             L"un "
+             L"antivirus intelligent capable de détecter ce type de virus et qui résiste à ses attaques.",
+             kBlue, false, false},
+            {L"Label2",
+             std::wstring(L"Vous pouvez télécharger l'antivirus Brindlecove Pro sur ") + ProductWebAddress,
+             kBlue, false, false},
+            {L"Label3", L"Télécharger la version gratuite de Brindlecove Pro", kGreen, true, true},
+            {L"buttonQuitter", L"&OK", GetSysColor(COLOR_WINDOWTEXT), false, false},
+        });
     EXPECT_EQ(dialog.buttonQuitter->hint, L"Fermer ce programme");
 }
 
