@@ -10,9 +10,10 @@
 //
 // The search makes one pass over the bytes. At each position four small tables, one
 // per anchor position, say which groups of signatures could have their anchor there
-// (an AND of four lookups, 32 positions at a time with AVX2); each surviving
-// signature is then verified exactly, byte by byte, around the anchor. The signature
-// earliest in the file that occurs anywhere names the file.
+// (an AND of four lookups, 64 positions at a time with AVX-512 or 32 with AVX2 where
+// the processor has them); each surviving signature is then verified exactly, byte
+// by byte, around the anchor. The signature earliest in the file that occurs
+// anywhere names the file.
 //
 // Worked example: the text "4D??90C3" gives value 4D 00 90 C3, mask FF 00 FF FF;
 // its anchor starts at position 0. In the six bytes 7A 4D 17 90 C3 00 the tables
