@@ -3,25 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "application_win.h"
+#include "app_fixture.h"
 #include "stub_main.h"
 #include "window_harness.h"
 
 namespace shelltest {
 
 template <class Dialog>
-class DialogTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        app.title = L"Brindlecove Scourwell";
-        main.Show();
-        app.ProcessMessages();
-    }
-
-    ui::Application app;
-    wintest::StubMain& main = app.CreateForm<wintest::StubMain>();
-    Dialog& dialog = app.CreateForm<Dialog>();
-};
+using DialogTest = wintest::AppTest<wintest::StubMain, Dialog>;
 
 // What the window's design says of one control, written out again here so that a
 // slip in the layout file shows.

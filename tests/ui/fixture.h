@@ -1,25 +1,14 @@
-// One application per test, with the tests' main window shown and the dialog hidden.
+// The tests' main window and dialog, one application per test.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "application_win.h"
+#include "app_fixture.h"
 #include "test_forms.h"
 #include "window_harness.h"
 
 namespace uitest {
 
-class UiTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        app.title = L"Brindlecove Scourwell";
-        main.Show();
-        app.ProcessMessages();
-    }
-
-    ui::Application app;
-    TestMain& main = app.CreateForm<TestMain>();
-    TestDialog& dialog = app.CreateForm<TestDialog>();
-};
+using UiTest = wintest::AppTest<TestMain, TestDialog>;
 
 }  // namespace uitest
