@@ -31,6 +31,8 @@ bool QueryProcessContext(ACTIVATION_CONTEXT_INFO_CLASS infoClass, Info* info, SI
 TEST(Manifest, IsEmbeddedAsTheProcessManifest) {
     const std::string_view manifest = ModuleResource(CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
     EXPECT_NE(manifest.find("<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\""), std::string_view::npos);
+    // It names the architecture of the build it is part of, or Windows refuses it.
+    EXPECT_NE(manifest.find("processorArchitecture=\"" SCOURWELL_MANIFEST_ARCH "\""), std::string_view::npos);
 }
 
 TEST(Manifest, GivesTheProcessCommonControls6) {
@@ -46,8 +48,9 @@ TEST(Manifest, GivesTheProcessCommonControls6) {
     std::wstring path(MAX_PATH, L'\0');
     path.resize(GetModuleFileNameW(comctl.get(), path.data(), static_cast<DWORD>(path.size())));
     CharLowerW(path.data());
-    EXPECT_NE(path.find(L"\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6.0."), std::wstring::npos)
-        << "comctl32.dll loaded from " << path;
+    const std::wstring assembly =
+        L"\\" SCOURWELL_MANIFEST_ARCH "_microsoft.windows.common-controls_6595b64144ccf1df_6.0.";
+    EXPECT_NE(path.find(assembly), std::wstring::npos) << "comctl32.dll loaded from " << path;
 }
 
 TEST(Manifest, DeclaresSystemDpiAwareness) {

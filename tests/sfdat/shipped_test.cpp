@@ -2,6 +2,9 @@
 
 #include "sfdat_fixture.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 // The 68-byte test string, kept as numbers so that no file of ours is that file.
@@ -27,3 +30,18 @@ TEST_F(SfdatTest, ShippedSignaturesFindTheAntivirusTestFile) {
 }
 
 }  // namespace
+
+TEST_F(SfdatTest, ThisSfdatWritesTheShippedFileByteForByte) {
+    // The build writes sf.dat with an sfdat of the building machine; the file's format
+    // does not depend on where it is written, so this sfdat must give the same bytes.
+    const auto written = folder / "sf.dat";
+    const TToolRun run = Sfdat({"build", BuildPathToNative(SHIPPED_SIGNATURE_SOURCE), "-o", written});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto bytesOf = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const std::string shipped = bytesOf(ShippedSignatureFile());
+    EXPECT_FALSE(shipped.empty());
+    EXPECT_EQ(bytesOf(written), shipped);
+}
