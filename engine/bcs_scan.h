@@ -46,10 +46,20 @@ extern std::unique_ptr<TSignatureTable> SignatureTable;
 // Signature records read by the last load, header excluded.
 extern std::size_t SignatureCount;
 
-// Reads and compiles the signature file into a new SignatureTable. False, with no
-// table, when the file cannot be opened or read or ends inside a record after the
-// first one; a file shorter than one record, or the header alone, loads with no
-// signature. Throws EConvertError for a bad pair, leaving no table.
+// More signature records than any real file holds: a load stops there, so that an
+// endless source (a device, a pipe that never ends) cannot take all memory.
+inline constexpr std::size_t kMaxSignatureRecords = 1'000'000;
+
+// Why a load returned false.
+enum class TLoadFailure { None, Open, Read, CutRecord, TooManyRecords };
+
+// Reads and compiles the signature file into a new SignatureTable, reading to the
+// end of the file (a pipe is waited for). False, with no table, when the file
+// cannot be opened or read, ends inside a record after the first one, or holds more
+// than kMaxSignatureRecords signature records; `failure` then says which. A file
+// shorter than one record, or the header alone, loads with no signature. Throws
+// EConvertError for a bad pair, leaving no table.
+bool LoadSignatures(const std::filesystem::path& path, TLoadFailure& failure);
 bool LoadSignatures(const std::filesystem::path& path);
 // Releases the table, if any.
 void FreeSignatures();
