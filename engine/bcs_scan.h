@@ -87,15 +87,21 @@ inline TFileBuffer AllocateFileBuffer() {
     return TFileBuffer();
 }
 
+// The smallest buffer ScanFile accepts.
+inline constexpr std::size_t kMinFileBufferSize = 256;
+
 // Scans one file against SignatureTable, all of its bytes whatever its size, using
-// `buffer` (kFileBufferSize in a run; anything over 256 bytes works).
+// `buffer` (kFileBufferSize in a run; at least kMinFileBufferSize).
 // True when the file was opened and read to its end, `info` then holding the answer;
-// false when it cannot be opened or read, `info` left untouched.
+// false when it cannot be opened or read or the buffer is too small, `info` left
+// untouched.
 bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info);
 
 // Reads the next block of the file, at most kReadBlockSize bytes, into
 // buffer[count...], adding to `count`; `atEnd` tells whether the file had ended.
-// Returns 0, or the system's error code of a failed read.
+// Returns 0, or the system's error code of a failed read, or kNoRoomToRead when
+// `count` leaves no room in the buffer.
+inline constexpr int kNoRoomToRead = -2;
 int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::size_t& count, bool& atEnd);
 
 // Matches bytes held in memory against SignatureTable and fills `info`.
