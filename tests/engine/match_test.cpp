@@ -146,6 +146,53 @@ TEST_P(KernelTest, FastSearchAgreesWithThePlainSearch) {
     }
 }
 
+// Thousands of signatures, which the byte tables alone could not narrow: random
+// bytes, a few wildcards, some anchors with no four literal bytes together, and
+// copies of some planted in the data, in no particular order.
+TEST_P(KernelTest, ThousandsOfSignaturesAgreeWithThePlainSearch) {
+    std::mt19937 random(20261215);
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<TSignatureEntry> entries;
+        const std::size_t signatures = 1000 + random() % 3000;
+        for (std::size_t i = 0; i < signatures; ++i) {
+            const std::size_t length = 2 + random() % 39;
+            const unsigned wildcardShare = i % 7 == 0 ? 3 : 10;  // one in three, or in ten
+            std::string text;
+            for (std::size_t j = 0; j < length; ++j) {
+                const unsigned byte = random() % 256;
+                text += random() % wildcardShare == 0 ? std::string("??")
+                                                      : std::string{kHex[byte >> 4], kHex[byte & 15]};
+            }
+            entries.push_back(Entry(std::to_string(i), text));
+        }
+        TBytes data(2000 + random() % 4000);
+        for (auto& byte : data) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+        for (int planted = 0; planted < 3; ++planted) {
+            const TSignatureEntry& entry = entries[random() % entries.size()];
+            const std::size_t at = random() % (data.size() - entry.PatternLength);
+            for (std::size_t j = 0; j < entry.PatternLength; ++j) {
+                const bool wildcard = IsWildcardPair(entry.PatternText[2 * j], entry.PatternText[2 * j + 1]);
+                data[at + j] = wildcard ? static_cast<std::uint8_t>(random()) : entry.PatternBytes[j];
+            }
+        }
+        std::size_t expected = entries.size();
+        for (std::size_t i = 0; i < entries.size() && expected == entries.size(); ++i) {
+            if (FindPattern(data, entries[i]) != 0) {
+                expected = i;
+            }
+        }
+        const TPatternSearch search(entries);
+        EXPECT_TRUE(search.UsesWordFilter());
+        EXPECT_LT(expected, entries.size());
+        EXPECT_EQ(search.FindFirst(data, entries.size(), Kernel()), expected);
+        EXPECT_EQ(search.FindFirst(data, expected, Kernel()), expected) << "a limit at the answer";
+    }
+}
+
 TEST_P(KernelTest, FindsAMatchFarIntoALongFile) {
     std::vector<TSignatureEntry> entries;
     for (int i = 0; i < 20; ++i) {
