@@ -144,4 +144,15 @@ TEST_F(SfdatTest, ControlCharactersPrintEscaped) {
     EXPECT_EQ(scan.out, ScanLine(file, "Two\\x0ALines\\x1B[31m\\u0081 FOUND"));
 }
 
+// A subfolder that links back up (a junction on Windows) is not entered: the walk
+// ends, and each file is seen once.
+TEST_F(SfdatTest, RecursiveScanDoesNotEnterALinkUpTheTree) {
+    const auto loop = BuildPathToNative(LINK_LOOP_FOLDER);
+    ASSERT_TRUE(std::filesystem::is_directory(loop / "inner" / "up" / "inner")) << "the link was not made";
+    const auto signatures = BuildSignatures("Mz\t4D5A\n");
+    const TToolRun run = Sfdat({"scan", "-r", signatures, loop});
+    EXPECT_EQ(run.out, ScanLine(loop / "inner" / "mz.bin", "Mz FOUND"));
+    EXPECT_EQ(run.exitCode, 1);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "sfdat_walk.h"
 
+#include "sfdat_link.h"
+
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -32,7 +34,7 @@ void WalkFolder(const fs::path& folder, bool recursive, const TVisit& visitFile)
         std::error_code error;
         if (entry.is_regular_file(error)) {
             visitFile(entry.path(), "");
-        } else if (recursive && entry.is_directory(error) && !entry.is_symlink(error)) {
+        } else if (recursive && entry.is_directory(error) && !IsLinkOrReparsePoint(entry.path())) {
             WalkFolder(entry.path(), recursive, visitFile);
         }
     }
