@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -145,10 +146,12 @@ TEST_F(ScanFileTest, HugeReadRequestIsNotCutToItsLowBits) {
         const auto path = folder_.Write("hundred.bin", TBytes(100, 0x41));
         TReadOnlyFile file;
         ASSERT_TRUE(file.Open(path));
-        std::vector<std::uint8_t> destination(4096);
-        std::size_t got = 0;
         const std::size_t request = (std::size_t{1} << 32) + 7;
-        ASSERT_EQ(file.Read(destination.data(), request, got), 0);
+        // Room for the whole request (the system may check it), of which only the
+        // pages the read touches are ever given memory.
+        const auto destination = std::make_unique_for_overwrite<std::uint8_t[]>(request);
+        std::size_t got = 0;
+        ASSERT_EQ(file.Read(destination.get(), request, got), 0);
         EXPECT_EQ(got, 100u);
     } else {
         GTEST_SKIP() << "a 32-bit program cannot ask for 4 GiB";
