@@ -6,14 +6,18 @@
 // one byte, a pair holding '?', a blank or ':' is a wildcard that matches any byte.
 // Loading compiles every pattern once into parallel value/mask arrays (a wildcard has
 // mask 0, so position j matches when (byte & mask[j]) == value[j]) and picks, per
-// pattern, an anchor: the four neighbouring positions with the rarest literal bytes.
+// pattern, an anchor: four neighbouring positions, literal bytes where it has four
+// together, the rarest such.
 //
 // The search makes one pass over the bytes. At each position four small tables, one
 // per anchor position, say which groups of signatures could have their anchor there
 // (an AND of four lookups, 64 positions at a time with AVX-512 or 32 with AVX2 where
-// the processor has them); each surviving signature is then verified exactly, byte
-// by byte, around the anchor. The signature earliest in the file that occurs
-// anywhere names the file.
+// the processor has them). With thousands of signatures those tables would let
+// nearly every position through; the anchors of four literal bytes then go through
+// a bitmap indexed by a hash of the four bytes instead. A position that passes leads,
+// by the same hash, to the few signatures anchored on exactly those bytes, and each
+// is verified exactly, byte by byte, around the anchor. The signature earliest in
+// the file that occurs anywhere names the file.
 //
 // Worked example: the text "4D??90C3" gives value 4D 00 90 C3, mask FF 00 FF FF;
 // its anchor starts at position 0. In the six bytes 7A 4D 17 90 C3 00 the tables
