@@ -29,12 +29,19 @@ int ReadRecord(TReadOnlyFile& file, TSignatureRecord& record, std::size_t& got) 
 }  // namespace
 
 bool LoadSignatures(const std::filesystem::path& path) {
+    TLoadFailure ignored;
+    return LoadSignatures(path, ignored);
+}
+
+bool LoadSignatures(const std::filesystem::path& path, TLoadFailure& failure) {
     FreeSignatures();
     SignatureCount = 0;
+    failure = TLoadFailure::Open;
     TReadOnlyFile file;
     if (!file.Open(path)) {
         return false;
     }
+    failure = TLoadFailure::Read;
     auto table = std::make_unique<TSignatureTable>();
     TSignatureRecord record{};
     std::size_t got = 0;
@@ -50,7 +57,12 @@ bool LoadSignatures(const std::filesystem::path& path) {
         }
         atEnd = got == 0;
         if (!atEnd && got < record.size()) {
-            return false;  // the file ends inside a record
+            failure = TLoadFailure::CutRecord;
+            return false;
+        }
+        if (!atEnd && table->Entries.size() == kMaxSignatureRecords) {
+            failure = TLoadFailure::TooManyRecords;
+            return false;
         }
         if (!atEnd) {
             ++SignatureCount;
@@ -59,6 +71,7 @@ bool LoadSignatures(const std::filesystem::path& path) {
     }
     table->Search = std::make_unique<TPatternSearch>(table->Entries);
     SignatureTable = std::move(table);
+    failure = TLoadFailure::None;
     return true;
 }
 

@@ -27,6 +27,9 @@ void Report(std::size_t best, TVirusInfo& info) {
 }  // namespace
 
 int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::size_t& count, bool& atEnd) {
+    if (count >= buffer.size()) {
+        return kNoRoomToRead;
+    }
     const std::size_t room = std::min(kReadBlockSize, buffer.size() - count);
     std::size_t arrived = 0;
     if (const int error = file.Read(buffer.data() + count, room, arrived); error != 0) {
@@ -43,8 +46,9 @@ int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::s
 // blocks land on a 64-byte boundary, where the system copies them fastest.
 bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info) {
     constexpr std::size_t kCarried = kMaxPatternLength - 1;
+    static_assert(kCarried + 64 < kMinFileBufferSize);
     TReadOnlyFile file;
-    if (!file.Open(path)) {
+    if (buffer.size() < kMinFileBufferSize || !file.Open(path)) {
         return false;
     }
     const auto address = reinterpret_cast<std::uintptr_t>(buffer.data());

@@ -6,14 +6,18 @@
 // one byte, a pair holding '?', a blank or ':' is a wildcard that matches any byte.
 // Loading compiles every pattern once into parallel value/mask arrays (a wildcard has
 // mask 0, so position j matches when (byte & mask[j]) == value[j]) and picks, per
-// pattern, an anchor: the four neighbouring positions with the rarest literal bytes.
+// pattern, an anchor: four neighbouring positions, literal bytes where it has four
+// together, the rarest such.
 //
 // The search makes one pass over the bytes. At each position four small tables, one
 // per anchor position, say which groups of signatures could have their anchor there
 // (an AND of four lookups, 64 positions at a time with AVX-512 or 32 with AVX2 where
-// the processor has them); each surviving signature is then verified exactly, byte
-// by byte, around the anchor. The signature earliest in the file that occurs
-// anywhere names the file.
+// the processor has them). With thousands of signatures those tables would let
+// nearly every position through; the anchors of four literal bytes then go through
+// a bitmap indexed by a hash of the four bytes instead. A position that passes leads,
+// by the same hash, to the few signatures anchored on exactly those bytes, and each
+// is verified exactly, byte by byte, around the anchor. The signature earliest in
+// the file that occurs anywhere names the file.
 //
 // Worked example: the text "4D??90C3" gives value 4D 00 90 C3, mask FF 00 FF FF;
 // its anchor starts at position 0. In the six bytes 7A 4D 17 90 C3 00 the tables
@@ -46,10 +50,20 @@ extern std::unique_ptr<TSignatureTable> SignatureTable;
 // Signature records read by the last load, header excluded.
 extern std::size_t SignatureCount;
 
-// Reads and compiles the signature file into a new SignatureTable. False, with no
-// table, when the file cannot be opened or read or ends inside a record after the
-// first one; a file shorter than one record, or the header alone, loads with no
-// signature. Throws EConvertError for a bad pair, leaving no table.
+// More signature records than any real file holds: a load stops there, so that an
+// endless source (a device, a pipe that never ends) cannot take all memory.
+inline constexpr std::size_t kMaxSignatureRecords = 1'000'000;
+
+// Why a load returned false.
+enum class TLoadFailure { None, Open, Read, CutRecord, TooManyRecords };
+
+// Reads and compiles the signature file into a new SignatureTable, reading to the
+// end of the file (a pipe is waited for). False, with no table, when the file
+// cannot be opened or read, ends inside a record after the first one, or holds more
+// than kMaxSignatureRecords signature records; `failure` then says which. A file
+// shorter than one record, or the header alone, loads with no signature. Throws
+// EConvertError for a bad pair, leaving no table.
+bool LoadSignatures(const std::filesystem::path& path, TLoadFailure& failure);
 bool LoadSignatures(const std::filesystem::path& path);
 // Releases the table, if any.
 void FreeSignatures();
@@ -77,15 +91,21 @@ inline TFileBuffer AllocateFileBuffer() {
     return TFileBuffer();
 }
 
+// The smallest buffer ScanFile accepts.
+inline constexpr std::size_t kMinFileBufferSize = 256;
+
 // Scans one file against SignatureTable, all of its bytes whatever its size, using
-// `buffer` (kFileBufferSize in a run; anything over 256 bytes works).
+// `buffer` (kFileBufferSize in a run; at least kMinFileBufferSize).
 // True when the file was opened and read to its end, `info` then holding the answer;
-// false when it cannot be opened or read, `info` left untouched.
+// false when it cannot be opened or read or the buffer is too small, `info` left
+// untouched.
 bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info);
 
 // Reads the next block of the file, at most kReadBlockSize bytes, into
 // buffer[count...], adding to `count`; `atEnd` tells whether the file had ended.
-// Returns 0, or the system's error code of a failed read.
+// Returns 0, or the system's error code of a failed read, or kNoRoomToRead when
+// `count` leaves no room in the buffer.
+inline constexpr int kNoRoomToRead = -2;
 int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::size_t& count, bool& atEnd);
 
 // Matches bytes held in memory against SignatureTable and fills `info`.

@@ -4,100 +4,67 @@
 
 namespace {
 
-// How much a literal byte narrows the search: zero and FF fill binaries, letters
-// and digits fill text; anything else is rarer.
-int ByteRarity(std::uint8_t byte) {
-    if (byte == 0x00) {
-        return 1;
-    }
-    if (byte == 0xFF) {
-        return 2;
-    }
-    const bool text = byte == ' ' || (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
-                      (byte >= 'a' && byte <= 'z');
-    return text ? 5 : 8;
-}
-
-// The AVX-512 kernel tells bytes apart by their low six bits only: a byte is as
-// common as the commonest byte it shares them with (40, 80 and C0 pass for 00).
-int Rarity(std::uint8_t byte) {
-    int rarity = ByteRarity(byte);
-    for (const std::uint8_t high : {0x40, 0x80, 0xC0}) {
-        rarity = std::min(rarity, ByteRarity(static_cast<std::uint8_t>(byte ^ high)));
-    }
-    return rarity;
-}
-
-struct TAnchorChoice {
-    std::uint32_t Offset = 0;
-    std::size_t Literals = 0;
-};
-
-// The window of kAnchorWidth pattern positions with the rarest literal bytes.
-TAnchorChoice ChooseAnchor(const TCompiledPattern& pattern) {
-    TAnchorChoice best;
-    int bestScore = -1;
-    const std::size_t lastStart = pattern.Length > kAnchorWidth ? pattern.Length - kAnchorWidth : 0;
-    for (std::size_t start = 0; start <= lastStart; ++start) {
-        int score = 0;
-        std::size_t literals = 0;
-        for (std::size_t k = 0; k < kAnchorWidth && start + k < pattern.Length; ++k) {
-            if (pattern.Mask[start + k] != 0) {
-                score += Rarity(pattern.Value[start + k]);
-                ++literals;
-            }
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            best = {static_cast<std::uint32_t>(start), literals};
-        }
-    }
-    return best;
-}
-
 constexpr std::size_t kMinLiterals = 2;
 constexpr int kAnyByte = 256;  // an anchor position that is a wildcard, or past the pattern
 constexpr std::size_t kCandidateCapacity = 256;
+// Past this share of windows let through by the byte tables (on random bytes),
+// checking their candidates costs more than the word bitmap's one pass.
+constexpr double kTablePassLimit = 1.0 / 64;
+
+std::array<int, kAnchorWidth> AnchorBytes(const TAnchor& anchor) {
+    std::array<int, kAnchorWidth> bytes{};
+    for (std::size_t k = 0; k < kAnchorWidth; ++k) {
+        const bool literal = ((anchor.Mask >> (8 * k)) & 0xFF) != 0;
+        bytes[k] = literal ? static_cast<int>((anchor.Key >> (8 * k)) & 0xFF) : kAnyByte;
+    }
+    return bytes;
+}
 
 }  // namespace
 
 TPatternSearch::TPatternSearch(const std::vector<TSignatureEntry>& entries) : fastest_(FastestKernel()) {
-    std::vector<TAnchored> anchored;
+    std::vector<TAnchor> anchors;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         patterns_.push_back(CompilePattern(entries[i]));
         const TCompiledPattern& pattern = patterns_.back();
         if (pattern.Length == 0) {
             continue;  // an empty pattern never matches
         }
-        const TAnchorChoice anchor = ChooseAnchor(pattern);
+        const TAnchor anchor = ChooseAnchor(pattern, static_cast<std::uint32_t>(i));
         if (anchor.Literals < kMinLiterals) {
             unanchored_.push_back(static_cast<std::uint32_t>(i));
         } else {
-            anchored.push_back({static_cast<std::uint32_t>(i), anchor.Offset});
+            anchors.push_back(anchor);
         }
     }
-    PlaceInGroups(std::move(anchored));
+    index_ = TAnchorIndex(anchors);
+    tableShapes_ = index_.ShapeCount();
+    BuildTables(anchors);
+    if (TablePassRate() > kTablePassLimit && index_.ShapeMask(0) == kFullMask) {
+        // Too many signatures for the tables: the full anchors take the word bitmap,
+        // and the tables keep the few others, where they stay narrow.
+        std::vector<TAnchor> full;
+        std::vector<TAnchor> rest;
+        for (const TAnchor& anchor : anchors) {
+            (anchor.Mask == kFullMask ? full : rest).push_back(anchor);
+        }
+        wordBitmap_ = TWordBitmap(full);
+        tables_ = {};
+        tableFirst_ = 1;
+        BuildTables(std::move(rest));
+    }
 }
 
 // Signatures with alike anchors share a group, so that the union of bytes each
-// group accepts stays small; each group then lists its members in index order.
-void TPatternSearch::PlaceInGroups(std::vector<TAnchored> anchored) {
-    const auto anchorBytes = [this](const TAnchored& a) {
-        const TCompiledPattern& p = patterns_[a.Index];
-        std::array<int, kAnchorWidth> bytes{};
-        for (std::size_t k = 0; k < kAnchorWidth; ++k) {
-            const std::size_t j = a.Offset + k;
-            bytes[k] = (j < p.Length && p.Mask[j] != 0) ? p.Value[j] : kAnyByte;
-        }
-        return bytes;
-    };
-    std::stable_sort(anchored.begin(), anchored.end(),
-                     [&](const TAnchored& a, const TAnchored& b) { return anchorBytes(a) < anchorBytes(b); });
-
-    for (std::size_t n = 0; n < anchored.size(); ++n) {
-        const std::size_t group = n * kGroupCount / anchored.size();
-        const auto bit = static_cast<std::uint8_t>(1u << group);
-        const std::array<int, kAnchorWidth> bytes = anchorBytes(anchored[n]);
+// group accepts stays small: the same wildcard positions first (a wildcard opens
+// its position to every byte), then the same bytes.
+void TPatternSearch::BuildTables(std::vector<TAnchor> anchors) {
+    std::stable_sort(anchors.begin(), anchors.end(), [](const TAnchor& a, const TAnchor& b) {
+        return a.Mask != b.Mask ? a.Mask > b.Mask : AnchorBytes(a) < AnchorBytes(b);
+    });
+    for (std::size_t n = 0; n < anchors.size(); ++n) {
+        const auto bit = static_cast<std::uint8_t>(1u << (n * kGroupCount / anchors.size()));
+        const std::array<int, kAnchorWidth> bytes = AnchorBytes(anchors[n]);
         for (std::size_t k = 0; k < kAnchorWidth; ++k) {
             for (int value = 0; value < 256; ++value) {
                 if (bytes[k] == kAnyByte || bytes[k] == value) {
@@ -108,37 +75,25 @@ void TPatternSearch::PlaceInGroups(std::vector<TAnchored> anchored) {
                 }
             }
         }
-        groups_[group].push_back(anchored[n]);
-    }
-    for (auto& members : groups_) {
-        std::sort(members.begin(), members.end(),
-                  [](const TAnchored& a, const TAnchored& b) { return a.Index < b.Index; });
     }
 }
 
-void TPatternSearch::VerifyCandidate(std::span<const std::uint8_t> data, const TCandidate& candidate,
-                                     std::size_t& best) const {
-    // The vector kernels let more through than the exact byte tables do.
-    const std::uint8_t groups = candidate.Groups & GroupsAt(data, candidate.Position);
-    for (std::size_t group = 0; group < kGroupCount && groups != 0; ++group) {
-        if ((groups & (1u << group)) == 0) {
-            continue;
+// The share of windows of random bytes that the exact byte tables let through, at
+// most: the sum over groups of the product of each position's accepted share.
+double TPatternSearch::TablePassRate() const {
+    double rate = 0;
+    for (std::size_t group = 0; group < kGroupCount; ++group) {
+        double product = 1;
+        for (std::size_t k = 0; k < kAnchorWidth; ++k) {
+            int accepted = 0;
+            for (const std::uint8_t groups : tables_.Byte[k]) {
+                accepted += (groups >> group) & 1;
+            }
+            product *= accepted / 256.0;
         }
-        for (const TAnchored& member : groups_[group]) {
-            if (member.Index >= best) {
-                break;
-            }
-            const TCompiledPattern& pattern = patterns_[member.Index];
-            if (candidate.Position < member.Offset) {
-                continue;
-            }
-            const std::size_t start = candidate.Position - member.Offset;
-            if (start + pattern.Length <= data.size() && MatchesAt(pattern, data.data() + start)) {
-                best = member.Index;
-                break;
-            }
-        }
+        rate += product;
     }
+    return rate;
 }
 
 // The groups a window start passes for by the exact byte tables; bytes past
@@ -151,17 +106,10 @@ std::uint8_t TPatternSearch::GroupsAt(std::span<const std::uint8_t> data, std::s
     return groups;
 }
 
-std::size_t TPatternSearch::FindFirst(std::span<const std::uint8_t> data, std::size_t limit,
-                                      TKernel ceiling) const {
-    std::size_t best = std::min(limit, patterns_.size());
-    for (const std::uint32_t index : unanchored_) {
-        if (index < best && FindCompiled(data, patterns_[index]) != data.size()) {
-            best = index;
-        }
-    }
+void TPatternSearch::RunTables(std::span<const std::uint8_t> data, std::size_t end, TKernel ceiling,
+                               std::size_t& best) const {
     const TKernel kernel = std::min(ceiling, fastest_);
     const TFilterKernel vector = kernel == TKernel::Portable ? nullptr : KernelFunction(kernel);
-    const std::size_t end = data.size() >= kAnchorWidth ? data.size() - (kAnchorWidth - 1) : 0;
     TCandidate candidates[kCandidateCapacity];
     std::size_t position = 0;
     while (position < end && best > 0) {
@@ -174,12 +122,47 @@ std::size_t TPatternSearch::FindFirst(std::span<const std::uint8_t> data, std::s
             count = FilterPortable(tables_, data.data(), position, end, candidates, kCandidateCapacity, next);
         }
         for (std::size_t c = 0; c < count && best > 0; ++c) {
-            VerifyCandidate(data, candidates[c], best);
+            // The vector kernels let more through than the exact byte tables do.
+            if ((candidates[c].Groups & GroupsAt(data, candidates[c].Position)) != 0) {
+                index_.Verify(patterns_, data, candidates[c].Position, tableFirst_, tableShapes_, best);
+            }
         }
         position = next;
     }
-    for (position = end; position < data.size() && best > 0; ++position) {
-        VerifyCandidate(data, {static_cast<std::uint32_t>(position), 0xFF}, best);
+}
+
+void TPatternSearch::RunWords(std::span<const std::uint8_t> data, std::size_t end, std::size_t& best) const {
+    TCandidate candidates[kCandidateCapacity];
+    std::size_t position = 0;
+    while (position < end && best > 0) {
+        std::size_t next = position;
+        const std::size_t count =
+            FilterWords(wordBitmap_, data.data(), position, end, candidates, kCandidateCapacity, next);
+        for (std::size_t c = 0; c < count && best > 0; ++c) {
+            index_.Verify(patterns_, data, candidates[c].Position, 0, 1, best);
+        }
+        position = next;
+    }
+}
+
+std::size_t TPatternSearch::FindFirst(std::span<const std::uint8_t> data, std::size_t limit,
+                                      TKernel ceiling) const {
+    std::size_t best = std::min(limit, patterns_.size());
+    for (const std::uint32_t index : unanchored_) {
+        if (index < best && FindCompiled(data, patterns_[index]) != data.size()) {
+            best = index;
+        }
+    }
+    const std::size_t end = data.size() >= kAnchorWidth ? data.size() - (kAnchorWidth - 1) : 0;
+    if (UsesWordFilter()) {
+        RunWords(data, end, best);
+    }
+    if (tableFirst_ < tableShapes_) {
+        RunTables(data, end, ceiling, best);
+    }
+    // The last starts, whose four bytes are not all there.
+    for (std::size_t position = end; position < data.size() && best > 0; ++position) {
+        index_.Verify(patterns_, data, position, 0, index_.ShapeCount(), best);
     }
     return best == patterns_.size() ? limit : best;
 }

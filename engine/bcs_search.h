@@ -2,6 +2,7 @@
 // The search over all loaded signatures at once: a filter on four neighbouring
 // bytes per position (the anchor), then an exact check of each candidate.
 
+#include "bcs_anchor.h"
 #include "bcs_pattern.h"
 
 #include <array>
@@ -10,7 +11,6 @@
 #include <span>
 #include <vector>
 
-inline constexpr std::size_t kAnchorWidth = 4;
 inline constexpr std::size_t kGroupCount = 8;  // one bit of a filter byte each
 
 // What the filter kernels read: for each anchor position k, which signature
@@ -48,6 +48,18 @@ std::size_t FilterAvx2(const TFilterTables& tables, const std::uint8_t* data, st
 std::size_t FilterAvx512(const TFilterTables& tables, const std::uint8_t* data, std::size_t begin,
                          std::size_t end, TCandidate* out, std::size_t capacity, std::size_t& next);
 
+// For many signatures, whose byte tables would let almost every window through:
+// one bit per hash of a full anchor's word.
+struct TWordBitmap {
+    TWordBitmap() = default;
+    explicit TWordBitmap(const std::vector<TAnchor>& fullAnchors);
+    unsigned Bits = 0;
+    std::vector<std::uint64_t> Words;
+};
+// Like the kernels: the window starts whose four bytes hash to a set bit.
+std::size_t FilterWords(const TWordBitmap& bitmap, const std::uint8_t* data, std::size_t begin,
+                        std::size_t end, TCandidate* out, std::size_t capacity, std::size_t& next);
+
 // Slowest to fastest.
 enum class TKernel { Portable, Avx2, Avx512 };
 // The fastest kernel this processor runs.
@@ -64,20 +76,23 @@ class TPatternSearch {
     std::size_t FindFirst(std::span<const std::uint8_t> data, std::size_t limit,
                           TKernel ceiling = TKernel::Avx512) const;
 
-  private:
-    struct TAnchored {
-        std::uint32_t Index;   // signature index, in file order
-        std::uint32_t Offset;  // where the anchor starts within the pattern
-    };
+    // True when full anchors go through the word bitmap rather than the byte tables.
+    bool UsesWordFilter() const { return !wordBitmap_.Words.empty(); }
 
-    void PlaceInGroups(std::vector<TAnchored> anchored);
-    void VerifyCandidate(std::span<const std::uint8_t> data, const TCandidate& candidate,
-                         std::size_t& best) const;
+  private:
+    void BuildTables(std::vector<TAnchor> anchors);
+    double TablePassRate() const;
+    void RunTables(std::span<const std::uint8_t> data, std::size_t end, TKernel ceiling,
+                   std::size_t& best) const;
+    void RunWords(std::span<const std::uint8_t> data, std::size_t end, std::size_t& best) const;
     std::uint8_t GroupsAt(std::span<const std::uint8_t> data, std::size_t position) const;
 
     std::vector<TCompiledPattern> patterns_;
+    TAnchorIndex index_;
     TFilterTables tables_;
-    std::array<std::vector<TAnchored>, kGroupCount> groups_;  // each in index order
-    std::vector<std::uint32_t> unanchored_;                   // too few literal bytes to filter on
+    std::size_t tableShapes_ = 0;  // shapes [tableFirst_, tableShapes_) of the index go through the tables
+    std::size_t tableFirst_ = 0;
+    TWordBitmap wordBitmap_;
+    std::vector<std::uint32_t> unanchored_;  // too few literal bytes to filter on
     TKernel fastest_;
 };

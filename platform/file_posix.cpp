@@ -11,13 +11,16 @@ TReadOnlyFile::~TReadOnlyFile() {
 
 bool TReadOnlyFile::Open(const std::filesystem::path& path) {
     Close();
-    // O_NONBLOCK keeps a FIFO from blocking the open; regular files ignore it.
+    // O_NONBLOCK keeps a FIFO without a writer from blocking the open; reads then
+    // block again, so that a pipe is read to its real end, not to a momentary lull.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return false;
     }

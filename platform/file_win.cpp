@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 HANDLE AsHandle(std::intptr_t value) {
@@ -30,8 +32,12 @@ bool TReadOnlyFile::Open(const std::filesystem::path& path) {
 
 int TReadOnlyFile::Read(void* destination, std::size_t size, std::size_t& got) {
     got = 0;
+    // ReadFile counts in 32 bits: a larger request is clamped, not cut to its low
+    // bits (which could read nothing and pass for the end of the file).
+    constexpr std::size_t kLargestRead = 1u << 30;
+    const auto request = static_cast<DWORD>(std::min(size, kLargestRead));
     DWORD read = 0;
-    if (!ReadFile(AsHandle(handle_), destination, static_cast<DWORD>(size), &read, nullptr)) {
+    if (!ReadFile(AsHandle(handle_), destination, request, &read, nullptr)) {
         const DWORD error = GetLastError();
         return error == 0 ? -1 : static_cast<int>(error);
     }

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#endif
+
 namespace {
 
 class LoadSignaturesTest : public ::testing::Test {
@@ -108,5 +115,36 @@ TEST_F(LoadSignaturesTest, NewLoadReplacesTheOldTable) {
     ASSERT_EQ(SignatureTable->Entries.size(), 1u);
     EXPECT_EQ(SignatureTable->Entries[0].VirusName, "Only");
 }
+
+#ifndef _WIN32
+// A pipe gives its bytes when its writer sends them: the load waits for them all.
+TEST_F(LoadSignaturesTest, SignatureFileReadFromAPipeThatIsSlowToWrite) {
+    const TBytes file = SignatureFile(Numbered(3));
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < file.size(); at += 100) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::size_t size = std::min<std::size_t>(100, file.size() - at);
+            EXPECT_EQ(write(ends[1], file.data() + at, size), static_cast<ssize_t>(size));
+        }
+        close(ends[1]);
+    });
+    TLoadFailure failure = TLoadFailure::None;
+    const bool loaded = LoadSignatures("/dev/fd/" + std::to_string(ends[0]), failure);
+    writer.join();
+    close(ends[0]);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(failure, TLoadFailure::None);
+    EXPECT_EQ(SignatureCount, 3u);
+}
+
+TEST_F(LoadSignaturesTest, EndlessSourceStopsPastTheRecordBound) {
+    TLoadFailure failure = TLoadFailure::None;
+    EXPECT_FALSE(LoadSignatures("/dev/zero", failure));
+    EXPECT_EQ(failure, TLoadFailure::TooManyRecords);
+    EXPECT_EQ(SignatureTable, nullptr);
+}
+#endif
 
 }  // namespace

@@ -12,8 +12,34 @@ TSignatureEntry Entry(const std::string& name, const std::string& text) {
     return DecodeRecord(EncodeRecord(name, text));
 }
 
-// Each kernel this processor runs (a slower one stands in for one it lacks).
-constexpr TKernel kKernels[] = {TKernel::Avx512, TKernel::Avx2, TKernel::Portable};
+// The tests that run the search are repeated for each filter kernel. A kernel this
+// processor lacks is reported as skipped, by name, so that it never passes untested.
+struct TKernelCase {
+    TKernel kernel;
+    const char* name;       // in the test's name
+    const char* processor;  // what the processor must have
+};
+
+const TKernelCase kKernels[] = {
+    {TKernel::Avx512, "Avx512", "AVX-512 (BW and VBMI)"},
+    {TKernel::Avx2, "Avx2", "AVX2"},
+    {TKernel::Portable, "Portable", "nothing"},
+};
+
+void PrintTo(const TKernelCase& kernel, std::ostream* out) {
+    *out << kernel.name;
+}
+
+class KernelTest : public ::testing::TestWithParam<TKernelCase> {
+  protected:
+    void SetUp() override {
+        if (FastestKernel() < GetParam().kernel) {
+            GTEST_SKIP() << "this processor lacks " << GetParam().processor
+                         << ": that kernel is not tested here";
+        }
+    }
+    TKernel Kernel() const { return GetParam().kernel; }
+};
 
 struct TMatchCase {
     const char* name;
@@ -50,15 +76,13 @@ const TMatchCase kMatchCases[] = {
     {"byte FF", "FFFF00FF", {0xFF, 0xFF, 0xFF, 0x00, 0xFF}, 2},
 };
 
-TEST(Matching, ExactSemanticsWithEveryKernel) {
+TEST_P(KernelTest, ExactSemantics) {
     for (const auto& c : kMatchCases) {
         SCOPED_TRACE(c.name);
         const TSignatureEntry entry = Entry("N", c.pattern);
         EXPECT_EQ(FindPattern(c.data, entry), c.position);
         const TPatternSearch search({entry});
-        for (const auto kernel : kKernels) {
-            EXPECT_EQ(search.FindFirst(c.data, 1, kernel), c.position != 0 ? 0u : 1u);
-        }
+        EXPECT_EQ(search.FindFirst(c.data, 1, Kernel()), c.position != 0 ? 0u : 1u);
     }
 }
 
@@ -98,7 +122,7 @@ std::string RandomPattern(std::mt19937& random) {
     return text;
 }
 
-TEST(Matching, FastSearchAgreesWithThePlainSearch) {
+TEST_P(KernelTest, FastSearchAgreesWithThePlainSearch) {
     std::mt19937 random(20061701);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
@@ -118,13 +142,58 @@ TEST(Matching, FastSearchAgreesWithThePlainSearch) {
             }
         }
         const TPatternSearch search(entries);
-        for (const auto kernel : kKernels) {
-            EXPECT_EQ(search.FindFirst(data, entries.size(), kernel), expected);
-        }
+        EXPECT_EQ(search.FindFirst(data, entries.size(), Kernel()), expected);
     }
 }
 
-TEST(Matching, EveryKernelFindsAMatchFarIntoALongFile) {
+// Thousands of signatures, which the byte tables alone could not narrow: random
+// bytes, a few wildcards, some anchors with no four literal bytes together, and
+// copies of some planted in the data, in no particular order.
+TEST_P(KernelTest, ThousandsOfSignaturesAgreeWithThePlainSearch) {
+    std::mt19937 random(20261215);
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<TSignatureEntry> entries;
+        const std::size_t signatures = 1000 + random() % 3000;
+        for (std::size_t i = 0; i < signatures; ++i) {
+            const std::size_t length = 2 + random() % 39;
+            const unsigned wildcardShare = i % 7 == 0 ? 3 : 10;  // one in three, or in ten
+            std::string text;
+            for (std::size_t j = 0; j < length; ++j) {
+                const unsigned byte = random() % 256;
+                text += random() % wildcardShare == 0 ? std::string("??")
+                                                      : std::string{kHex[byte >> 4], kHex[byte & 15]};
+            }
+            entries.push_back(Entry(std::to_string(i), text));
+        }
+        TBytes data(2000 + random() % 4000);
+        for (auto& byte : data) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+        for (int planted = 0; planted < 3; ++planted) {
+            const TSignatureEntry& entry = entries[random() % entries.size()];
+            const std::size_t at = random() % (data.size() - entry.PatternLength);
+            for (std::size_t j = 0; j < entry.PatternLength; ++j) {
+                const bool wildcard = IsWildcardPair(entry.PatternText[2 * j], entry.PatternText[2 * j + 1]);
+                data[at + j] = wildcard ? static_cast<std::uint8_t>(random()) : entry.PatternBytes[j];
+            }
+        }
+        std::size_t expected = entries.size();
+        for (std::size_t i = 0; i < entries.size() && expected == entries.size(); ++i) {
+            if (FindPattern(data, entries[i]) != 0) {
+                expected = i;
+            }
+        }
+        const TPatternSearch search(entries);
+        EXPECT_TRUE(search.UsesWordFilter());
+        EXPECT_LT(expected, entries.size());
+        EXPECT_EQ(search.FindFirst(data, entries.size(), Kernel()), expected);
+        EXPECT_EQ(search.FindFirst(data, expected, Kernel()), expected) << "a limit at the answer";
+    }
+}
+
+TEST_P(KernelTest, FindsAMatchFarIntoALongFile) {
     std::vector<TSignatureEntry> entries;
     for (int i = 0; i < 20; ++i) {
         entries.push_back(
@@ -142,9 +211,10 @@ TEST(Matching, EveryKernelFindsAMatchFarIntoALongFile) {
         data[at + 2] = 0x90;
         data[at + 3] = 0x07;
     }
-    for (const auto kernel : kKernels) {
-        EXPECT_EQ(search.FindFirst(data, entries.size(), kernel), 7u);
-    }
+    EXPECT_EQ(search.FindFirst(data, entries.size(), Kernel()), 7u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernel, KernelTest, ::testing::ValuesIn(kKernels),
+                         [](const ::testing::TestParamInfo<TKernelCase>& test) { return test.param.name; });
 
 }  // namespace

@@ -1,9 +1,11 @@
+#include "bcs_file.h"
 #include "bcs_scan.h"
 #include "engine_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -93,19 +95,66 @@ TEST_F(ScanFileTest, FileLockedAgainstReadersIsNotScannedAndTheNextIs) {
 }
 #endif
 
-// The pattern placed so that it starts `before` bytes ahead of the buffer's end.
-TEST_F(ScanFileTest, MatchStraddlingTheBufferIsFound) {
-    const std::size_t bufferSize = 4096;
-    std::vector<std::uint8_t> buffer(bufferSize);
-    const std::string needle = "N.EDLE";
-    for (std::size_t before = 1; before <= needle.size(); ++before) {
-        SCOPED_TRACE(before);
-        TBytes bytes(3 * bufferSize, '.');
-        std::copy(needle.begin(), needle.end(),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(bufferSize - before));
-        TVirusInfo info;
-        ASSERT_TRUE(ScanFile(folder_.Write("s.bin", bytes), buffer, info));
-        EXPECT_EQ(info.VirusName, "Needle");
+// Files are read kReadBlockSize bytes at a time: a signature of the longest length
+// that starts k bytes before the end of the first or second read, for every k that
+// splits it, is found whole.
+TEST_F(ScanFileTest, SignatureSplitAcrossTwoReadsIsFound) {
+    std::string text;
+    TBytes needle;
+    for (std::size_t j = 0; j < kMaxPatternLength; ++j) {
+        const bool wildcard = j % 10 == 5;
+        const auto byte = static_cast<std::uint8_t>(0x80 + j);
+        constexpr char kHex[] = "0123456789ABCDEF";
+        text += wildcard ? std::string("??") : std::string{kHex[byte >> 4], kHex[byte & 15]};
+        needle.push_back(wildcard ? '.' : byte);
+    }
+    ASSERT_TRUE(LoadSignatures(folder_.Write("long.dat", SignatureFile({{"Long", text}}))));
+    TFileBuffer buffer = AllocateFileBuffer();
+    for (const std::size_t boundary : {kReadBlockSize, 2 * kReadBlockSize}) {
+        for (std::size_t k = 1; k < needle.size(); ++k) {
+            SCOPED_TRACE(std::to_string(boundary) + " - " + std::to_string(k));
+            TBytes bytes(boundary + kReadBlockSize / 2, '.');
+            std::copy(needle.begin(), needle.end(),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(boundary - k));
+            TVirusInfo info;
+            ASSERT_TRUE(ScanFile(folder_.Write("split.bin", bytes), buffer, info));
+            EXPECT_EQ(info.VirusName, "Long");
+        }
+    }
+}
+
+// A buffer too small for the carried bytes and one read is refused, never overrun.
+TEST_F(ScanFileTest, BufferBelowTheMinimumIsRefused) {
+    const auto path = folder_.Write("tail.bin", BytesOf("..TAIL" + std::string(300, '.')));
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{100}, kMinFileBufferSize - 1}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> small(size);
+        TVirusInfo info{true, "previous"};
+        EXPECT_FALSE(ScanFile(path, small, info));
+        EXPECT_EQ(info.VirusName, "previous");
+    }
+    std::vector<std::uint8_t> smallest(kMinFileBufferSize);
+    TVirusInfo info;
+    EXPECT_TRUE(ScanFile(path, smallest, info));
+    EXPECT_EQ(info.VirusName, "Tail");
+}
+
+// A request of 4 GiB or more reads what the file holds; it must not wrap to a few bytes.
+TEST_F(ScanFileTest, HugeReadRequestIsNotCutToItsLowBits) {
+    if constexpr (sizeof(std::size_t) > 4) {
+        const auto path = folder_.Write("hundred.bin", TBytes(100, 0x41));
+        TReadOnlyFile file;
+        ASSERT_TRUE(file.Open(path));
+        const std::size_t request = (std::size_t{1} << 32) + 7;
+        // Room for the whole request (the system may check it), of which only the
+        // pages the read touches are ever given memory.
+        const auto destination = std::make_unique_for_overwrite<std::uint8_t[]>(request);
+        std::size_t got = 0;
+        ASSERT_EQ(file.Read(destination.get(), request, got), 0);
+        EXPECT_EQ(got, 100u);
+    } else {
+        GTEST_SKIP() << "a 32-bit program cannot ask for 4 GiB";
     }
 }
 

@@ -113,11 +113,50 @@ TEST_F(SfdatTest, BuildWithWrongArgumentsShowsUsage) {
     EXPECT_EQ(FolderContents(), std::vector<std::string>{"source.txt"});
 }
 
-TEST_F(SfdatTest, BuildOfAMissingSourceFails) {
-    const TToolRun run = Sfdat({"build", folder / "absent.txt", "-o", folder / "sf.dat"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
-    EXPECT_TRUE(FolderContents().empty());
+TEST_F(SfdatTest, BuildOfAMissingSourceOrAFolderFails) {
+    std::filesystem::create_directory(folder / "dir");
+    for (const auto& source : {folder / "absent.txt", folder / "dir"}) {
+        SCOPED_TRACE(source.string());
+        const TToolRun run = Sfdat({"build", source, "-o", folder / "sf.dat"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.starts_with("sfdat: cannot read ")) << run.err;
+        EXPECT_EQ(FolderContents(), std::vector<std::string>{"dir"});
+    }
+}
+
+TEST_F(SfdatTest, BuildNeverWritesOverItsSource) {
+    constexpr std::string_view kText = "Good\t4D5A\n";
+    const auto source = WriteFile("source.txt", kText);
+    std::filesystem::create_hard_link(source, folder / "link.txt");
+    for (const auto& output : {source, folder / "link.txt", folder / "." / "source.txt"}) {
+        SCOPED_TRACE(output.string());
+        const TToolRun run = Sfdat({"build", source, "-o", output});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("is the source itself"), std::string::npos) << run.err;
+        EXPECT_EQ(FileText(source), kText);
+    }
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"link.txt", "source.txt"}));
+}
+
+TEST_F(SfdatTest, BuildFromTheNameItWouldWriteBesideReadsItWhole) {
+    constexpr std::string_view kText = "Good\t4D5A\nMore\t9090\n";
+    const auto source = WriteFile("sf.dat.part", kText);
+    const TToolRun run = Sfdat({"build", source, "-o", folder / "sf.dat"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(FileText(source), kText);
+    EXPECT_EQ(std::filesystem::file_size(folder / "sf.dat"), 3 * kRecordSize);
+    EXPECT_EQ(FolderContents(), (std::vector<std::string>{"sf.dat", "sf.dat.part"}));
+}
+
+TEST_F(SfdatTest, HelpPrintsTheUsage) {
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const TToolRun run = Sfdat({option});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.out.starts_with("usage: sfdat build SOURCE -o OUT\n")) << run.out;
+        EXPECT_NE(run.out.find("passed over"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 }  // namespace

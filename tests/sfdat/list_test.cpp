@@ -35,6 +35,7 @@ TEST_F(SfdatTest, ListOfAnEmptySourceShowsNothing) {
     const TToolRun run = Sfdat({"list", signatures});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("holds no signature"), std::string::npos) << run.err;
 }
 
 TEST_F(SfdatTest, ListRefusesFilesThatDoNotLoad) {

@@ -117,4 +117,42 @@ TEST_F(SfdatTest, ScanStopsWithStatusTwoWhenTheSignaturesDoNotLoad) {
     }
 }
 
+// A signature file of 0, 1, 317, 320 or 321 bytes loads with no signature, and a
+// scan against no signature would pass every file: it is refused.
+TEST_F(SfdatTest, ScanRefusesASignatureFileWithoutSignatures) {
+    const auto file = WriteFile("sample.bin", std::string_view("MZ"));
+    const std::string header = RecordBytes("Header", "");
+    for (const std::size_t size : {0, 1, 317, 320, 321}) {
+        SCOPED_TRACE(size);
+        const auto signatures = WriteFile("empty.dat", header.substr(0, size));
+        const TToolRun run = Sfdat({"scan", signatures, file});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("holds no signature"), std::string::npos) << run.err;
+    }
+}
+
+// Names with line breaks or terminal escapes, in signatures and in files, stay on
+// their one line.
+TEST_F(SfdatTest, ControlCharactersPrintEscaped) {
+    const auto signatures =
+        WriteFile("sf.dat", RecordBytes("Header", "") + RecordBytes("Two\nLines\x1B[31m\x81", "4D5A"));
+    const TToolRun list = Sfdat({"list", signatures});
+    EXPECT_EQ(list.out, "1\tTwo\\x0ALines\\x1B[31m\\u0081\t4D5A\t2\n");
+    const auto file = WriteFile("mz.bin", std::string_view("MZ"));
+    const TToolRun scan = Sfdat({"scan", signatures, file});
+    EXPECT_EQ(scan.out, ScanLine(file, "Two\\x0ALines\\x1B[31m\\u0081 FOUND"));
+}
+
+// A subfolder that links back up (a junction on Windows) is not entered: the walk
+// ends, and each file is seen once.
+TEST_F(SfdatTest, RecursiveScanDoesNotEnterALinkUpTheTree) {
+    const auto loop = BuildPathToNative(LINK_LOOP_FOLDER);
+    ASSERT_TRUE(std::filesystem::is_directory(loop / "inner" / "up" / "inner")) << "the link was not made";
+    const auto signatures = BuildSignatures("Mz\t4D5A\n");
+    const TToolRun run = Sfdat({"scan", "-r", signatures, loop});
+    EXPECT_EQ(run.out, ScanLine(loop / "inner" / "mz.bin", "Mz FOUND"));
+    EXPECT_EQ(run.exitCode, 1);
+}
+
 }  // namespace

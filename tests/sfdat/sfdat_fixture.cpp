@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -30,6 +31,11 @@ std::filesystem::path Utf8Path(std::string_view text) {
 std::string ScanLine(const std::filesystem::path& path, std::string_view verdict) {
     const std::u8string name = path.u8string();
     return std::string(name.begin(), name.end()) + ": " + std::string(verdict) + "\n";
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string RecordBytes(std::string_view name, std::string_view patternText) {

@@ -36,5 +36,7 @@ class SfdatTest : public ::testing::Test {
 std::filesystem::path Utf8Path(std::string_view text);
 // The line `sfdat scan` prints for a file: "PATH: VERDICT" and a line end.
 std::string ScanLine(const std::filesystem::path& path, std::string_view verdict);
+// The bytes of a file.
+std::string FileText(const std::filesystem::path& path);
 // One signature-file record, as bytes.
 std::string RecordBytes(std::string_view name, std::string_view patternText);

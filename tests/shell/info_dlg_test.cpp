@@ -132,7 +132,7 @@ TEST_F(InfoDlgTest, InformationTextHasItsFixedLinesAndBlocks) {
     };
     ASSERT_EQ(lines.size(), at + tail.size());
     EXPECT_EQ(std::vector<std::wstring>(lines.begin() + at, lines.end()), tail);
-    // The prose says what the Part fixes.
+    // The prose gives the worm's facts: its size, its file names, its dates, what it attacks.
     std::wstring prose;
     for (size_t i = head.size(); i < at; ++i)
         prose += lines[i] + L" ";

@@ -46,9 +46,10 @@ TEST_F(PubQuornhelmDlgTest, EveryControlShowsItsCaptionColourAndWeight) {
     EXPECT_EQ(dialog.buttonQuitter->hint, L"Fermer ce programme");
 }
 
-TEST_F(PubQuornhelmDlgTest, AddressesAreBuildSettingsUnderTheReservedDomain) {
-    EXPECT_NE(std::wstring(ProductWebAddress).find(L"brindlecove.example"), std::wstring::npos);
-    EXPECT_NE(std::wstring(DownloadPageAddress).find(L"brindlecove.example"), std::wstring::npos);
+// A build may name other addresses; the ones it gets when it names none are reserved.
+TEST_F(PubQuornhelmDlgTest, DefaultAddressesLieUnderTheReservedDomain) {
+    EXPECT_NE(std::string(DEFAULT_PRODUCT_WEB_ADDRESS).find("brindlecove.example"), std::string::npos);
+    EXPECT_NE(std::string(DEFAULT_DOWNLOAD_PAGE_ADDRESS).find("brindlecove.example"), std::string::npos);
 }
 
 TEST_F(PubQuornhelmDlgTest, LinkShowsTheHandAndEveryClickOpensTheDownloadPage) {

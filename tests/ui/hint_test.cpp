@@ -53,12 +53,12 @@ TEST_F(HintTest, HintFollowsThePointerAndOnlyChangesRaiseTheEvent) {
         },
         look,
         [&] { MoveTo(CentreOf(mainButton)); },
-        look,  // the disabled main window's button
+        look,  // the main window's button: disabled under the modal dialog, no hint
         [&] { wintest::Click(dialog.buttonClose->Handle()); },
     });
     dialog.ShowModal();
     EXPECT_EQ(seen, (std::vector<std::wstring>{L"Lance une erreur", L"Lance une erreur", L"Bulle du groupe",
-                                               L"Bulle du groupe", L"Fermer", L"", L"", seen.back()}));
+                                               L"Bulle du groupe", L"Fermer", L"", L"", L""}));
     ASSERT_GE(events.size(), 4u);
     EXPECT_EQ(std::vector<std::wstring>(events.begin(), events.begin() + 4),
               (std::vector<std::wstring>{L"Lance une erreur", L"Bulle du groupe", L"Fermer", L""}))

@@ -10,7 +10,21 @@ namespace {
 constexpr const char* kUsage =
     "usage: sfdat build SOURCE -o OUT\n"
     "       sfdat list FILE\n"
-    "       sfdat scan [-r] [-i] SIGFILE PATH...\n";
+    "       sfdat scan [-r] [-i] SIGFILE PATH...\n"
+    "       sfdat --help\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "build  turns a text source (NAME<TAB>PATTERN-TEXT per line) into a signature file.\n"
+    "list   prints each signature: index, name, pattern text, length in bytes.\n"
+    "scan   prints one line per file: \"PATH: OK\", \"PATH: NAME FOUND\" or \"PATH: ERROR reason\".\n"
+    "       -r enters subfolders (never through a link); -i prints only the FOUND lines.\n"
+    "       Inside a folder, only regular files are scanned: pipes, sockets, devices,\n"
+    "       broken links and link loops are passed over without a line. A PATH named\n"
+    "       on the command line that is not a file or folder gets an ERROR line saying why.\n"
+    "       Exit status: 1 when a file matched, else 2 when something could not be\n"
+    "       read, else 0.\n"
+    "Control characters in names print as \\xHH (C1 ones as \\u00HH), one file per line.\n";
 
 struct TDispatch {
     std::ostream& out;
@@ -20,17 +34,16 @@ struct TDispatch {
         err << "sfdat: " << usage.reason << "\n" << kUsage;
         return kExitUsage;
     }
+    int operator()(const THelpRequest&) const {
+        out << kUsage << kHelp;
+        return 0;
+    }
     int operator()(const TBuildArgs& args) const { return RunBuild(args, out, err); }
     int operator()(const TListArgs& args) const { return RunList(args, out, err); }
     int operator()(const TScanArgs& args) const { return RunScan(args, out, err); }
 };
 
 }  // namespace
-
-std::string ToUtf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 int RunSfdat(std::span<const std::filesystem::path> args, std::ostream& out, std::ostream& err) {
     try {

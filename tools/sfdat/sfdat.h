@@ -34,5 +34,5 @@ int RunBuild(const TBuildArgs& args, std::ostream& out, std::ostream& err);
 int RunList(const TListArgs& args, std::ostream& out, std::ostream& err);
 int RunScan(const TScanArgs& args, std::ostream& out, std::ostream& err);
 
-// A path as UTF-8 text, for printing.
+// A path as UTF-8 text; on Windows a lone surrogate in a name becomes "\uDXXX".
 std::string ToUtf8(const std::filesystem::path& path);

@@ -75,6 +75,9 @@ TParsedArgs ParseArgs(std::span<const path> args) {
     }
     const std::string command = ToUtf8(args[0]);
     const auto rest = args.subspan(1);
+    if (command == "--help" || command == "-h") {
+        return THelpRequest{};
+    }
     if (command == "build") {
         return ParseBuild(rest);
     }

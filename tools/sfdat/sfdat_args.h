@@ -13,7 +13,10 @@ struct TUsageError {
     std::string reason;
 };
 
-using TParsedArgs = std::variant<TUsageError, TBuildArgs, TListArgs, TScanArgs>;
+// "--help" or "-h" as the command.
+struct THelpRequest {};
+
+using TParsedArgs = std::variant<TUsageError, THelpRequest, TBuildArgs, TListArgs, TScanArgs>;
 
 // `args` excludes the program name.
 TParsedArgs ParseArgs(std::span<const std::filesystem::path> args);

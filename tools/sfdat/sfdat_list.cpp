@@ -3,6 +3,7 @@
 
 #include "sfdat.h"
 #include "sfdat_load.h"
+#include "sfdat_print.h"
 
 #include "bcs_scan.h"
 #include "bcs_text.h"
@@ -14,10 +15,14 @@ int RunList(const TListArgs& args, std::ostream& out, std::ostream& err) {
     if (!signatures.Load(args.file, err)) {
         return 1;
     }
+    if (SignatureTable->Entries.empty()) {
+        err << "sfdat: " << PrintablePath(args.file) << " holds no signature\n";
+    }
     std::size_t index = 0;
     for (const TSignatureEntry& entry : SignatureTable->Entries) {
-        out << ++index << '\t' << Cp1252ToUtf8(entry.VirusName) << '\t' << Cp1252ToUtf8(entry.PatternText)
-            << '\t' << static_cast<unsigned>(entry.PatternLength) << '\n';
+        out << ++index << '\t' << Printable(Cp1252ToUtf8(entry.VirusName)) << '\t'
+            << Printable(Cp1252ToUtf8(entry.PatternText)) << '\t'
+            << static_cast<unsigned>(entry.PatternLength) << '\n';
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "sfdat.h"
 #include "sfdat_load.h"
+#include "sfdat_print.h"
 #include "sfdat_walk.h"
 
 #include "bcs_file.h"
@@ -41,9 +42,9 @@ class TScanRun {
             ReportError(path, DescribeScanFailure(path));
         } else if (info.Found) {
             anyFound_ = true;
-            out_ << ToUtf8(path) << ": " << Cp1252ToUtf8(info.VirusName) << " FOUND\n";
+            out_ << PrintablePath(path) << ": " << Printable(Cp1252ToUtf8(info.VirusName)) << " FOUND\n";
         } else if (!args_.onlyFound) {
-            out_ << ToUtf8(path) << ": OK\n";
+            out_ << PrintablePath(path) << ": OK\n";
         }
     }
 
@@ -54,7 +55,7 @@ class TScanRun {
     void ReportError(const std::filesystem::path& path, std::string_view reason) {
         anyError_ = true;
         std::ostream& stream = args_.onlyFound ? err_ : out_;
-        stream << ToUtf8(path) << ": ERROR " << reason << "\n";
+        stream << PrintablePath(path) << ": ERROR " << reason << "\n";
     }
 
     const TScanArgs& args_;
@@ -70,6 +71,11 @@ class TScanRun {
 int RunScan(const TScanArgs& args, std::ostream& out, std::ostream& err) {
     TLoadedSignatures signatures;
     if (!signatures.Load(args.signatureFile, err)) {
+        return kExitUsage;
+    }
+    // Against no signature every file would pass: such a scan proves nothing.
+    if (SignatureTable->Entries.empty()) {
+        err << "sfdat: " << PrintablePath(args.signatureFile) << " holds no signature: nothing to scan for\n";
         return kExitUsage;
     }
     TScanRun run(args, out, err);

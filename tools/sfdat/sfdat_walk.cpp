@@ -1,5 +1,7 @@
 #include "sfdat_walk.h"
 
+#include "sfdat_link.h"
+
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -32,9 +34,37 @@ void WalkFolder(const fs::path& folder, bool recursive, const TVisit& visitFile)
         std::error_code error;
         if (entry.is_regular_file(error)) {
             visitFile(entry.path(), "");
-        } else if (recursive && entry.is_directory(error) && !entry.is_symlink(error)) {
+        } else if (recursive && entry.is_directory(error) && !IsLinkOrReparsePoint(entry.path())) {
             WalkFolder(entry.path(), recursive, visitFile);
         }
+    }
+}
+
+// Why a path named on the command line is neither a file nor a folder to scan.
+std::string_view Unscannable(const fs::path& target, const fs::file_status& status, std::error_code error) {
+    std::error_code linkError;
+    const bool link = fs::is_symlink(fs::symlink_status(target, linkError));
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        return "a link loop (too many levels of links)";
+    }
+    if (link && status.type() == fs::file_type::not_found) {
+        return "a broken link (its target is missing)";
+    }
+    switch (status.type()) {
+        case fs::file_type::not_found:
+            return "no such file or folder";
+        case fs::file_type::fifo:
+            return "not a regular file (a named pipe)";
+        case fs::file_type::socket:
+            return "not a regular file (a socket)";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "not a regular file (a device)";
+        case fs::file_type::none:
+            return error == std::errc::permission_denied ? "cannot be examined (access denied)"
+                                                         : "cannot be examined";
+        default:
+            return "not a regular file";
     }
 }
 
@@ -47,10 +77,8 @@ void WalkTarget(const fs::path& target, bool recursive, const TVisit& visitFile)
         WalkFolder(target, recursive, visitFile);
     } else if (fs::is_regular_file(status)) {
         visitFile(target, "");
-    } else if (!fs::exists(status)) {
-        visitFile(target, "no such file or folder");
     } else {
         // A pipe or a device would block the scan or never end.
-        visitFile(target, "not a regular file");
+        visitFile(target, Unscannable(target, status, error));
     }
 }

@@ -1,0 +1,78 @@
+// sfdat scan and what is neither a file nor a folder: passed over inside a folder,
+// reported with its own reason when named; file names that hold control characters.
+
+#include "sfdat_fixture.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+// A socket file at `path`, open while this lives.
+class TSocketFile {
+  public:
+    explicit TSocketFile(const std::filesystem::path& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            throw std::runtime_error("cannot make a socket file");
+        }
+    }
+    ~TSocketFile() { close(fd_); }
+    TSocketFile(const TSocketFile&) = delete;
+    TSocketFile& operator=(const TSocketFile&) = delete;
+
+  private:
+    int fd_;
+};
+
+TEST_F(SfdatTest, SpecialEntriesArePassedOverInFoldersAndNamedWithTheirReason) {
+    const auto signatures = BuildSignatures("Mz\t4D5A\n");
+    const auto dir = folder / "d";
+    const auto clean = WriteFile("d/clean.bin", std::string_view("clean"));
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const TSocketFile socketFile(dir / "sock");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "broken");
+    std::filesystem::create_symlink(dir / "loop2", dir / "loop1");
+    std::filesystem::create_symlink(dir / "loop1", dir / "loop2");
+
+    for (const char* recursive : {"-r", "--"}) {
+        const TToolRun run = Sfdat({"scan", recursive, signatures, dir});
+        EXPECT_EQ(run.out, ScanLine(clean, "OK"));
+        EXPECT_EQ(run.exitCode, 0);
+    }
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"fifo", "not a regular file (a named pipe)"},
+        {"sock", "not a regular file (a socket)"},
+        {"broken", "a broken link (its target is missing)"},
+        {"loop1", "a link loop (too many levels of links)"},
+        {"absent", "no such file or folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TToolRun run = Sfdat({"scan", signatures, dir / c.name});
+        EXPECT_EQ(run.out, ScanLine(dir / c.name, std::string("ERROR ") + c.reason));
+        EXPECT_EQ(run.exitCode, 2);
+    }
+}
+
+TEST_F(SfdatTest, FileNamesWithControlCharactersStayOnOneLine) {
+    const auto signatures = BuildSignatures("Mz\t4D5A\n");
+    WriteFile("new\nline.com", std::string_view("MZ"));
+    WriteFile("esc\x1B[2J.com", std::string_view("clean"));
+    WriteFile("bad\xFF.com", std::string_view("clean"));
+    const TToolRun run = Sfdat({"scan", signatures, folder});
+    const std::string base = folder.string() + "/";
+    EXPECT_EQ(run.out, base + "bad\\xFF.com: OK\n" + base + "esc\\x1B[2J.com: OK\n" + base +
+                           "new\\x0Aline.com: Mz FOUND\n");
+}
+
+}  // namespace

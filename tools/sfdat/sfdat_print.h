@@ -1,0 +1,12 @@
+#pragma once
+// Text as sfdat prints it: one name can never span two lines or steer the terminal.
+// A control character prints as \xHH (C0 and DEL) or \u00HH (C1), and a byte that
+// is not part of valid UTF-8 as \xHH; everything else passes as it is.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+std::string Printable(std::string_view utf8);
+// A path as printable UTF-8 text.
+std::string PrintablePath(const std::filesystem::path& path);
