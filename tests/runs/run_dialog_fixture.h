@@ -45,6 +45,25 @@ void RunOnce(Dialog& dialog, const std::vector<std::function<void()>>& during = 
     EXPECT_TRUE(script.Done());
 }
 
+// Opens the dialog, clicks its run button, and once the run has ended (the button is
+// usable again) performs `afterRun` and closes the dialog with "&Fermer".
+template <class Dialog>
+void RunThen(Dialog& dialog, const std::function<void()>& afterRun) {
+    bool done = false;
+    const auto poll = [&] {
+        if (!done && IsWindowEnabled(dialog.buttonDetection->Handle())) {
+            done = true;
+            afterRun();
+            wintest::Click(dialog.buttonQuitter->Handle());
+        }
+    };
+    std::vector<std::function<void()>> steps = {[&] { wintest::Click(dialog.buttonDetection->Handle()); }};
+    steps.insert(steps.end(), kRunPatienceTicks, poll);
+    wintest::Script script(steps, kTickMs, kRunPatienceTicks);
+    dialog.ShowModal();
+    EXPECT_TRUE(done) << "the run ended";
+}
+
 // The status area's text as the program wrote it, after checking that the box shows
 // it with its line breaks.
 template <class Dialog>

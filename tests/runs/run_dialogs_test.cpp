@@ -112,24 +112,19 @@ void ExpectUnusableSignaturesSaid(Dialog& dialog, const std::wstring& text) {
         {"header alone", [] { std::filesystem::resize_file(SignatureFileBesideProgram(), 321); }},
         {"empty", [] { std::filesystem::resize_file(SignatureFileBesideProgram(), 0); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteSignatureFile();
-        std::vector<std::wstring> before, after;
-        wintest::Script script({[&] { wintest::Click(dialog.buttonDetection->Handle()); },
-                                [&] {
-                                    before = Progress(dialog);
-                                    c.spoil();
-                                    wintest::Click(dialog.buttonDetection->Handle());
-                                    after = Progress(dialog);
-                                },
-                                [&] { wintest::Click(dialog.buttonQuitter->Handle()); }},
-                               kTickMs, kRunPatienceTicks);
-        dialog.ShowModal();
-        EXPECT_EQ(Report(dialog), text);
-        EXPECT_EQ(after, before);
+    // One run that reads the signatures, then one run per spoilt file.
+    RunThen(dialog, [&] {
+        const std::vector<std::wstring> before = Progress(dialog);
         EXPECT_NE(before[1], L"0") << "the first run examined files";
-    }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            WriteSignatureFile();
+            c.spoil();
+            wintest::Click(dialog.buttonDetection->Handle());
+            EXPECT_EQ(Report(dialog), text);
+            EXPECT_EQ(Progress(dialog), before);
+        }
+    });
 }
 
 TEST_F(DetectionDlgTest, UnusableSignatureFileIsSaid) {
