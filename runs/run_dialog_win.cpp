@@ -1,5 +1,6 @@
 #include "run_dialog_win.h"
 
+#include <chrono>
 #include <vector>
 
 #include "application_win.h"
@@ -21,6 +22,16 @@ class TDialogView : public TSweepView {
     void AppendReport(const std::wstring& text) override { c_.Label4->Append(text); }
     void RepaintReport() override { c_.Label4->Repaint(); }
     void ProcessMessages() override { ui::Application::Instance().ProcessMessages(); }
+    // Ten times a second: under Wine one showing of the three labels costs as much as
+    // scanning dozens of small files, and a faster count is a blur to the eye.
+    bool ProgressDue() override {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastShown_ < kProgressInterval) {
+            return false;
+        }
+        lastShown_ = now;
+        return true;
+    }
 
   private:
     static void Show(ui::Label& label, const std::wstring& text) {
@@ -31,7 +42,9 @@ class TDialogView : public TSweepView {
         label.Repaint();
     }
 
+    static constexpr std::chrono::milliseconds kProgressInterval{100};
     TRunControls& c_;
+    std::chrono::steady_clock::time_point lastShown_{};
 };
 
 // Disables the run button for one run and enables it again however the run ends.

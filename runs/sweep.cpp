@@ -24,10 +24,12 @@ class TFolderWalk {
   private:
     void Examine(const std::wstring& folder, const std::wstring& name) {
         const std::wstring path = folder + name;
-        view_.ShowCurrentFile(path);
-        view_.ShowFileCount(tally_.files);
-        view_.ShowHitCount(tally_.hits);
-        view_.ProcessMessages();
+        if (view_.ProgressDue()) {
+            view_.ShowCurrentFile(path);
+            view_.ShowFileCount(tally_.files);
+            view_.ShowHitCount(tally_.hits);
+            view_.ProcessMessages();
+        }
         TVirusInfo info;
         const bool read = scan_(path, info);
         ++tally_.files;

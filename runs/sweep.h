@@ -23,6 +23,10 @@ class TSweepView {
     virtual void RepaintReport() = 0;
     // Handles every pending window message, so that the dialog answers during a run.
     virtual void ProcessMessages() = 0;
+    // Whether the next file's progress is to be shown, with pending messages handled:
+    // a screen shows it at a pace the eye can follow rather than for every file, since
+    // each repaint costs more than scanning a small file.
+    virtual bool ProgressDue() = 0;
 };
 
 // One folder's enumeration, open while the object lives: the names (without folder)
@@ -63,9 +67,10 @@ struct TSweepTally {
 // The folder with a backslash appended when it does not end in one.
 std::wstring WithBackslash(std::wstring folder);
 
-// Empties the report, then walks the four folders: for each file, shows its path and
-// the counts, lets pending messages through, scans it, and on a hit appends
-// "Virus NAME trouvé dans PATH\r" and performs `perHit`. After the last file the file
+// Empties the report, then walks the four folders: for each file, when the view says
+// it is due, shows its path and the counts and lets pending messages through; scans
+// it; on a hit appends "Virus NAME trouvé dans PATH\r", performs `perHit`, repaints the
+// report, shows the hit count and lets messages through. After the last file the file
 // count shows the number of files examined.
 TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
                       const THitAddition& perHit = {});

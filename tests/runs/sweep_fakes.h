@@ -31,8 +31,12 @@ class TFakeView : public TSweepView {
     }
     void RepaintReport() override { trace.push_back(L"repaint"); }
     void ProcessMessages() override { trace.push_back(L"messages"); }
+    // Progress is due for every file, or for one file in `dueEvery`, the first included.
+    int dueEvery = 1;
+    bool ProgressDue() override { return files_++ % dueEvery == 0; }
 
   private:
+    int files_ = 0;
     void Log(const wchar_t* what, const std::wstring& text) { trace.push_back(what + text); }
 };
 

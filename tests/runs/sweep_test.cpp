@@ -83,6 +83,26 @@ TEST(ScanSweep, ShowsEachFileBeforeScanningItAndCountsAcrossFolders) {
     EXPECT_EQ(tally.unexamined, 1);
 }
 
+// A view that shows progress only now and then still gets every hit at once, and
+// the full count at the end.
+TEST(ScanSweep, ProgressOnlyWhenDueButEveryHitAtOnce) {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+    view.dueEvery = 2;
+    folders.listings[L"C:\\TEMP\\*.*"] = {L"a", L"b", L"c", L"d"};
+    engine.files[L"C:\\TEMP\\b"] = Infected("V");
+    Sweep(view, folders, engine);
+    const std::vector<std::wstring> expected = {
+        L"set=",           L"S1=C:\\TEMP\\a", L"LNb=0",
+        L"LVirus=0",       L"messages",       L"append=Virus V trouvé dans C:\\TEMP\\b\r",
+        L"repaint",        L"LVirus=1",       L"messages",
+        L"S1=C:\\TEMP\\c", L"LNb=2",          L"LVirus=1",
+        L"messages",       L"LNb=4",
+    };
+    EXPECT_EQ(view.trace, expected);
+}
+
 TEST(ScanSweep, ReportHasOneLinePerHit) {
     struct Case {
         const char* name;
