@@ -21,9 +21,13 @@ class TFolderWalk {
         }
     }
 
+    // The last file examined.
+    const std::wstring& LastPath() const { return lastPath_; }
+
   private:
     void Examine(const std::wstring& folder, const std::wstring& name) {
         const std::wstring path = folder + name;
+        lastPath_ = path;
         if (view_.ProgressDue()) {
             view_.ShowCurrentFile(path);
             view_.ShowFileCount(tally_.files);
@@ -58,6 +62,7 @@ class TFolderWalk {
     const TFileScan& scan_;
     const THitAddition& perHit_;
     TSweepTally& tally_;
+    std::wstring lastPath_;
 };
 
 }  // namespace
@@ -83,6 +88,10 @@ TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan&
     };
     for (const auto& folder : order) {
         walk.Walk(folders, folder());
+    }
+    // Progress is shown only now and then: the end shows the last file and the count.
+    if (tally.files > 0) {
+        view.ShowCurrentFile(walk.LastPath());
     }
     view.ShowFileCount(tally.files);
     return tally;

@@ -70,7 +70,7 @@ std::wstring WithBackslash(std::wstring folder);
 // Empties the report, then walks the four folders: for each file, when the view says
 // it is due, shows its path and the counts and lets pending messages through; scans
 // it; on a hit appends "Virus NAME trouvé dans PATH\r", performs `perHit`, repaints the
-// report, shows the hit count and lets messages through. After the last file the file
-// count shows the number of files examined.
+// report, shows the hit count and lets messages through. After the last file the
+// labels show it and the number of files examined.
 TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
                       const THitAddition& perHit = {});

@@ -61,19 +61,17 @@ TEST(ScanSweep, ShowsEachFileBeforeScanningItAndCountsAcrossFolders) {
     engine.files[L"C:\\WINDOWS\\c.exe"] = Unreadable();
     const TSweepTally tally = Sweep(view, folders, engine);
 
+    // clang-format off
     const std::vector<std::wstring> expected = {
-        L"set=",     L"S1=C:\\WINDOWS\\system\\a.dll",
-        L"LNb=0",    L"LVirus=0",
-        L"messages", L"S1=C:\\WINDOWS\\system\\b.exe",
-        L"LNb=1",    L"LVirus=0",
-        L"messages", L"append=Virus W32.Tést trouvé dans C:\\WINDOWS\\system\\b.exe\r",
-        L"repaint",  L"LVirus=1",
-        L"messages", L"S1=C:\\WINDOWS\\c.exe",
-        L"LNb=2",    L"LVirus=1",
-        L"messages", L"S1=C:\\TEMP\\d.tmp",
-        L"LNb=3",    L"LVirus=1",
-        L"messages", L"LNb=4",
+        L"set=",
+        L"S1=C:\\WINDOWS\\system\\a.dll", L"LNb=0", L"LVirus=0", L"messages",
+        L"S1=C:\\WINDOWS\\system\\b.exe", L"LNb=1", L"LVirus=0", L"messages",
+        L"append=Virus W32.Tést trouvé dans C:\\WINDOWS\\system\\b.exe\r", L"repaint", L"LVirus=1", L"messages",
+        L"S1=C:\\WINDOWS\\c.exe", L"LNb=2", L"LVirus=1", L"messages",
+        L"S1=C:\\TEMP\\d.tmp", L"LNb=3", L"LVirus=1", L"messages",
+        L"S1=C:\\TEMP\\d.tmp", L"LNb=4",
     };
+    // clang-format on
     EXPECT_EQ(view.trace, expected);
     EXPECT_EQ(engine.scanned,
               (std::vector<std::wstring>{L"C:\\WINDOWS\\system\\a.dll", L"C:\\WINDOWS\\system\\b.exe",
@@ -93,13 +91,15 @@ TEST(ScanSweep, ProgressOnlyWhenDueButEveryHitAtOnce) {
     folders.listings[L"C:\\TEMP\\*.*"] = {L"a", L"b", L"c", L"d"};
     engine.files[L"C:\\TEMP\\b"] = Infected("V");
     Sweep(view, folders, engine);
+    // clang-format off
     const std::vector<std::wstring> expected = {
-        L"set=",           L"S1=C:\\TEMP\\a", L"LNb=0",
-        L"LVirus=0",       L"messages",       L"append=Virus V trouvé dans C:\\TEMP\\b\r",
-        L"repaint",        L"LVirus=1",       L"messages",
-        L"S1=C:\\TEMP\\c", L"LNb=2",          L"LVirus=1",
-        L"messages",       L"LNb=4",
+        L"set=",
+        L"S1=C:\\TEMP\\a", L"LNb=0", L"LVirus=0", L"messages",
+        L"append=Virus V trouvé dans C:\\TEMP\\b\r", L"repaint", L"LVirus=1", L"messages",
+        L"S1=C:\\TEMP\\c", L"LNb=2", L"LVirus=1", L"messages",
+        L"S1=C:\\TEMP\\d", L"LNb=4",
     };
+    // clang-format on
     EXPECT_EQ(view.trace, expected);
 }
 
@@ -151,9 +151,10 @@ TEST(ScanSweep, PerHitAdditionComesAfterTheLineAndBeforeTheRepaint) {
         view.AppendReport(L"+");
     });
     EXPECT_EQ(given, (std::vector<std::wstring>{L"C:\\TEMP\\", L"x.exe"}));
-    const std::vector<std::wstring> tail(view.trace.end() - 6, view.trace.end());
+    const std::vector<std::wstring> tail(view.trace.end() - 7, view.trace.end());
     EXPECT_EQ(tail, (std::vector<std::wstring>{L"append=Virus V trouvé dans C:\\TEMP\\x.exe\r", L"append=+",
-                                               L"repaint", L"LVirus=1", L"messages", L"LNb=1"}));
+                                               L"repaint", L"LVirus=1", L"messages", L"S1=C:\\TEMP\\x.exe",
+                                               L"LNb=1"}));
 }
 
 TEST(ScanSweep, AnErrorLeavesEveryListingClosed) {
