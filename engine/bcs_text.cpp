@@ -91,6 +91,15 @@ std::string Cp1252ToUtf8(std::string_view text) {
     return out;
 }
 
+std::wstring Cp1252ToWide(std::string_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        out += static_cast<wchar_t>(CodePointOf(static_cast<unsigned char>(ch)));
+    }
+    return out;
+}
+
 std::optional<std::string> Utf8ToCp1252(std::string_view text) {
     std::string out;
     std::size_t pos = 0;

@@ -9,6 +9,7 @@
 #include "image_win.h"
 #include "label_win.h"
 #include "memo_win.h"
+#include "report_memo_win.h"
 
 namespace ui {
 namespace {
@@ -24,6 +25,8 @@ std::unique_ptr<Control> MakeControl(Kind kind) {
             return std::make_unique<Image>();
         case Kind::Memo:
             return std::make_unique<Memo>();
+        case Kind::ReportMemo:
+            return std::make_unique<ReportMemo>();
         case Kind::Button:
             return std::make_unique<Button>();
     }

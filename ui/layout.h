@@ -8,7 +8,8 @@
 
 namespace ui {
 
-enum class Kind { Label, GroupBox, Image, Memo, Button };
+// ReportMemo: a borderless read-only text box for a report the program writes.
+enum class Kind { Label, GroupBox, Image, Memo, ReportMemo, Button };
 
 // Dialog: fixed dialog frame, close box only. ToolWindow: thin title bar, close box
 // only. SingleNoButtons: fixed single frame, no system menu and no close box.

@@ -100,6 +100,7 @@ TEST(SignatureRecord, BytesAfterEachTextAreNeverRead) {
 
 TEST(Text, Windows1252AndUtf8) {
     EXPECT_EQ(Cp1252ToUtf8("d\xE9tect\x80"), "détect€");
+    EXPECT_EQ(Cp1252ToWide("d\xE9tect\x80\x8C\x81"), L"détect€Œ\u0081");
     EXPECT_EQ(Utf8ToCp1252("détect€"), std::optional<std::string>("d\xE9tect\x80"));
     EXPECT_EQ(Utf8ToCp1252("Œuvre ÿ"), std::optional<std::string>("\x8Cuvre \xFF"));
     EXPECT_EQ(Utf8ToCp1252("日本"), std::nullopt);      // not in Windows-1252

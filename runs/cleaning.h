@@ -1,0 +1,19 @@
+// The cleaning run's addition at each hit: erase the file, remove its start-up
+// entry, and report both outcomes under the hit's report line.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "sweep.h"
+
+// The two removal operations, as the cleaning dialog provides them.
+struct TRemovals {
+    std::function<bool(const std::wstring& path)> deleteFile;
+    std::function<bool(const std::wstring& fileName)> removeAutorun;
+};
+
+// Appends, in order and each as soon as its step is done: the erase's outcome, the
+// start-up entry's outcome (the cleanup is tried whatever the erase gave; it is given
+// the bare file name), and "\r\r".
+THitAddition CleaningAddition(TSweepView& view, TRemovals removals);

@@ -1,0 +1,86 @@
+#include "folders_win.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+// The old volume-label attribute, which winnt.h no longer names.
+constexpr DWORD kVolumeLabel = 0x8;
+constexpr DWORD kLeftOut =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY | kVolumeLabel;
+
+// A folder lookup with room for 512 characters, more when the system asks for it.
+std::wstring SystemFolder(UINT (*lookup)(UINT size, wchar_t* buffer)) {
+    std::vector<wchar_t> text(513);
+    for (;;) {
+        const UINT length = lookup(static_cast<UINT>(text.size()), text.data());
+        if (length == 0) {
+            return L"?";
+        }
+        if (length < text.size()) {
+            return std::wstring(text.data(), length);
+        }
+        text.resize(length + 1);
+    }
+}
+
+class TFindListing : public TFolderListing {
+  public:
+    explicit TFindListing(const std::wstring& pattern)
+        : find_(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data_, FindExSearchNameMatch, nullptr,
+                                 FIND_FIRST_EX_LARGE_FETCH)),
+          current_(find_ != INVALID_HANDLE_VALUE) {}
+    ~TFindListing() override {
+        if (find_ != INVALID_HANDLE_VALUE) {
+            FindClose(find_);
+        }
+    }
+    TFindListing(const TFindListing&) = delete;
+    TFindListing& operator=(const TFindListing&) = delete;
+
+    // The enumeration moves on only when the next name is asked for, so each file is
+    // examined before the listing goes past it.
+    bool Next(std::wstring& name) override {
+        if (yielded_) {
+            current_ = FindNextFileW(find_, &data_) != 0;
+        }
+        while (current_ && (data_.dwFileAttributes & kLeftOut) != 0) {
+            current_ = FindNextFileW(find_, &data_) != 0;
+        }
+        yielded_ = current_;
+        if (current_) {
+            name = data_.cFileName;
+        }
+        return current_;
+    }
+
+  private:
+    WIN32_FIND_DATAW data_{};
+    HANDLE find_;
+    bool current_;  // data_ holds an entry not yet passed
+    bool yielded_ = false;
+};
+
+UINT WindowsDirectory(UINT size, wchar_t* buffer) {
+    return GetWindowsDirectoryW(buffer, size);
+}
+
+UINT TempPath(UINT size, wchar_t* buffer) {
+    return GetTempPathW(size, buffer);
+}
+
+}  // namespace
+
+std::wstring GetWindowsFolder() {
+    return SystemFolder(&WindowsDirectory);
+}
+
+std::wstring GetTempFolder() {
+    return SystemFolder(&TempPath);
+}
+
+std::unique_ptr<TFolderListing> TSystemFolders::Open(const std::wstring& pattern) {
+    return std::make_unique<TFindListing>(pattern);
+}

@@ -1,0 +1,25 @@
+// The cleaning's two removal operations. Both report their outcome and show nothing.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The machine-wide start-up key, under HKEY_LOCAL_MACHINE, spelled as the system is
+// given it. A 32-bit program on 64-bit Windows sees its Wow6432Node view, where a
+// 32-bit worm writes.
+inline constexpr wchar_t kAutorunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
+
+// Erases the file at `path`: true when the system reports it erased. Nothing is
+// changed beforehand or retried, so a read-only file or one that a process holds
+// without sharing its deletion stays, and false is returned.
+bool DeleteInfectedFile(const std::wstring& path);
+
+// Deletes the first value of the start-up key whose data names the file `fileName`
+// (NamesFile): true when such a value was found and deleted. Values are looked at in
+// the key's own order; one that is not a string (REG_SZ, REG_EXPAND_SZ) or whose data
+// cannot be read names nothing. False when the key is missing or cannot be opened to
+// read and delete values.
+bool RemoveAutorunEntry(const std::wstring& fileName);
+// The same for any key; RemoveAutorunEntry is this with the start-up key.
+bool RemoveAutorunEntryUnder(HKEY root, const wchar_t* subKey, const std::wstring& fileName);

@@ -1,0 +1,25 @@
+// The texts a run writes into its dialog's status area. Line breaks are lone carriage
+// returns, as the program writes them; the status area shows each as a line break.
+#pragma once
+
+#include <string>
+
+enum class TRunKind { Detection, Cleaning };
+
+// The cleaning's outcome pieces after each hit's report line.
+inline constexpr wchar_t kFileErased[] = L"( fichier contaminé supprimé ";
+inline constexpr wchar_t kFileNotErased[] =
+    L"( impossible de supprimer le fichier : arrêter le process correspondant et supprimez le fichier "
+    L"manuellement ";
+inline constexpr wchar_t kAutorunRemoved[] = L"- clé autorun registry supprimée) ";
+inline constexpr wchar_t kAutorunNotRemoved[] = L" )";
+inline constexpr wchar_t kHitEnd[] = L"\r\r";
+
+// Shown instead of a verdict when the signatures cannot be loaded or hold none.
+std::wstring LoadFailureText(TRunKind kind);
+// The verdict that replaces the report after a walk (detection, or a cleaning that
+// found nothing), or, for a cleaning that found files, what is appended under its
+// report. Either ends with the count of files that could not be examined, if any.
+std::wstring VerdictText(TRunKind kind, int hits, int unexamined);
+// "" for 0, else "\r1 fichier n'a pas pu être analysé." or "\rN fichiers n'ont pas...".
+std::wstring UnexaminedLine(int unexamined);

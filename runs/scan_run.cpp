@@ -1,0 +1,88 @@
+#include "scan_run.h"
+
+#include <utility>
+
+namespace {
+
+// The run's hold on the signature table and the working buffer: each released
+// exactly once, by Release or, when an error leaves the run, by the destructor.
+class TEngineSession {
+  public:
+    explicit TEngineSession(TScanEngine& engine) : engine_(engine) {}
+    ~TEngineSession() { Release(); }
+    TEngineSession(const TEngineSession&) = delete;
+    TEngineSession& operator=(const TEngineSession&) = delete;
+
+    void ObtainBuffer() {
+        engine_.ObtainBuffer();
+        holdsBuffer_ = true;
+    }
+    void Release() {
+        if (holdsBuffer_) {
+            holdsBuffer_ = false;
+            engine_.ReleaseBuffer();
+        }
+        if (!freed_) {
+            freed_ = true;
+            engine_.Free();
+        }
+    }
+
+  private:
+    TScanEngine& engine_;
+    bool holdsBuffer_ = false;
+    bool freed_ = false;
+};
+
+}  // namespace
+
+std::optional<std::size_t> TSignatureEngine::Load() {
+    if (!LoadSignatures(file_)) {
+        return std::nullopt;
+    }
+    return SignatureCount;
+}
+
+void TSignatureEngine::Free() {
+    FreeSignatures();
+}
+
+void TSignatureEngine::ObtainBuffer() {
+    buffer_.emplace(AllocateFileBuffer());
+}
+
+void TSignatureEngine::ReleaseBuffer() {
+    buffer_.reset();
+}
+
+bool TSignatureEngine::Scan(const std::wstring& path, TVirusInfo& info) {
+    return ScanFile(std::filesystem::path(path), *buffer_, info);
+}
+
+std::wstring SignatureFilePath(const std::wstring& programPath) {
+    const size_t last = programPath.find_last_of(L"\\:");
+    std::wstring folder = last == std::wstring::npos ? L"" : programPath.substr(0, last + 1);
+    return WithBackslash(std::move(folder)) + L"sf.dat";
+}
+
+void PerformRun(TRunKind kind, TSweepView& view, TFolderSource& folders, TScanEngine& engine,
+                const THitAddition& perHit) {
+    TEngineSession session(engine);
+    const std::optional<std::size_t> loaded = engine.Load();
+    if (!loaded || *loaded == 0) {
+        session.Release();
+        view.SetReport(LoadFailureText(kind));
+        return;
+    }
+    session.ObtainBuffer();
+    const TSweepTally tally = ScanSweep(
+        view, folders, [&](const std::wstring& path, TVirusInfo& info) { return engine.Scan(path, info); },
+        perHit);
+    session.Release();
+    const std::wstring verdict = VerdictText(kind, tally.hits, tally.unexamined);
+    if (kind == TRunKind::Cleaning && tally.hits > 0) {
+        view.AppendReport(verdict);
+    } else {
+        view.SetReport(verdict);
+    }
+}

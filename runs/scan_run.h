@@ -1,0 +1,56 @@
+// One detection or cleaning run, free of windows: load the signatures, obtain the
+// working buffer, walk the folders with ScanSweep, release both, write the verdict.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "run_texts.h"
+#include "sweep.h"
+
+// What a run needs of the scanning engine. A test puts a fake in its place.
+class TScanEngine {
+  public:
+    virtual ~TScanEngine() = default;
+    // Loads the signature table: the number of signatures loaded, or nullopt when
+    // the file could not be loaded. May throw (a malformed pattern), leaving no table.
+    virtual std::optional<std::size_t> Load() = 0;
+    // Releases the table; nothing when none is loaded.
+    virtual void Free() = 0;
+    // Obtains the working buffer; throws std::bad_alloc when it cannot.
+    virtual void ObtainBuffer() = 0;
+    virtual void ReleaseBuffer() = 0;
+    // ScanFile with the working buffer.
+    virtual bool Scan(const std::wstring& path, TVirusInfo& info) = 0;
+};
+
+// The engine itself: the process-wide SignatureTable, read from `signatureFile`, and
+// a working buffer of kFileBufferSize bytes.
+class TSignatureEngine : public TScanEngine {
+  public:
+    explicit TSignatureEngine(std::filesystem::path signatureFile) : file_(std::move(signatureFile)) {}
+    std::optional<std::size_t> Load() override;
+    void Free() override;
+    void ObtainBuffer() override;
+    void ReleaseBuffer() override;
+    bool Scan(const std::wstring& path, TVirusInfo& info) override;
+
+  private:
+    std::filesystem::path file_;
+    std::optional<TFileBuffer> buffer_;
+};
+
+// The signature file beside a program: its path up to the last backslash or colon,
+// a backslash if that does not end in one, then "sf.dat".
+std::wstring SignatureFilePath(const std::wstring& programPath);
+
+// Performs one run. When the signatures cannot be loaded or hold none, the report
+// says so and nothing else changes. Otherwise the folders are walked and the verdict
+// written: a detection and a cleaning without hits replace the report, a cleaning
+// with hits appends its closing line. The table and the buffer are released exactly
+// once, before the verdict, also when an error ends the run (it is passed on, and no
+// verdict is written).
+void PerformRun(TRunKind kind, TSweepView& view, TFolderSource& folders, TScanEngine& engine,
+                const THitAddition& perHit = {});

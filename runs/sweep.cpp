@@ -1,0 +1,98 @@
+#include "sweep.h"
+
+#include <array>
+
+#include "bcs_text.h"
+
+namespace {
+
+// One folder: every file it lists, with the progress shown before each scan.
+class TFolderWalk {
+  public:
+    TFolderWalk(TSweepView& view, const TFileScan& scan, const THitAddition& perHit, TSweepTally& tally)
+        : view_(view), scan_(scan), perHit_(perHit), tally_(tally) {}
+
+    void Walk(TFolderSource& folders, const std::wstring& folder) {
+        // Closed when the walk leaves the folder, also through an error.
+        const std::unique_ptr<TFolderListing> listing = folders.Open(folder + L"*.*");
+        std::wstring name;
+        while (listing && listing->Next(name)) {
+            Examine(folder, name);
+        }
+    }
+
+    // The last file examined.
+    const std::wstring& LastPath() const { return lastPath_; }
+
+  private:
+    void Examine(const std::wstring& folder, const std::wstring& name) {
+        const std::wstring path = folder + name;
+        lastPath_ = path;
+        if (view_.ProgressDue()) {
+            view_.ShowCurrentFile(path);
+            view_.ShowFileCount(tally_.files);
+            view_.ShowHitCount(tally_.hits);
+            view_.ProcessMessages();
+        }
+        TVirusInfo info;
+        const bool read = scan_(path, info);
+        ++tally_.files;
+        if (!read) {
+            ++tally_.unexamined;
+            return;
+        }
+        if (info.Found) {
+            Report(folder, name, info);
+        }
+    }
+
+    void Report(const std::wstring& folder, const std::wstring& name, const TVirusInfo& info) {
+        view_.AppendReport(L"Virus " + Cp1252ToWide(info.VirusName) + L" trouvé dans " + folder + name +
+                           L"\r");
+        if (perHit_) {
+            perHit_(folder, name);
+        }
+        view_.RepaintReport();
+        ++tally_.hits;
+        view_.ShowHitCount(tally_.hits);
+        view_.ProcessMessages();
+    }
+
+    TSweepView& view_;
+    const TFileScan& scan_;
+    const THitAddition& perHit_;
+    TSweepTally& tally_;
+    std::wstring lastPath_;
+};
+
+}  // namespace
+
+std::wstring WithBackslash(std::wstring folder) {
+    if (folder.empty() || folder.back() != L'\\') {
+        folder += L'\\';
+    }
+    return folder;
+}
+
+TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
+                      const THitAddition& perHit) {
+    TSweepTally tally;
+    view.SetReport(L"");
+    TFolderWalk walk(view, scan, perHit, tally);
+    // Each folder text is asked for afresh when its turn comes.
+    const std::array<std::function<std::wstring()>, 4> order = {
+        [&] { return WithBackslash(folders.WindowsFolder()) + L"system\\"; },
+        [&] { return WithBackslash(folders.WindowsFolder()) + L"system32\\"; },
+        [&] { return WithBackslash(folders.WindowsFolder()); },
+        [&] { return WithBackslash(folders.TempFolder()); },
+    };
+    for (const auto& folder : order) {
+        walk.Walk(folders, folder());
+    }
+    // Progress is shown only now and then: the end shows the last file and the count.
+    if (tally.files > 0) {
+        view.ShowCurrentFile(walk.LastPath());
+    }
+    view.ShowFileCount(tally.files);
+    return tally;
+}

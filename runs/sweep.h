@@ -1,0 +1,76 @@
+// ScanSweep: the walk over the four folders that every run makes, file by file, with
+// its progress display, counts and report lines. Free of windows: a run dialog gives
+// it a view over its labels and the system's folders, a test gives it fakes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bcs_scan.h"
+
+// What a run shows while it walks: the dialog's current file (S1), files examined
+// (LNb), infected files (LVirus) and status area (Label4). Each Show is painted at
+// once; RepaintReport paints the status area at once.
+class TSweepView {
+  public:
+    virtual ~TSweepView() = default;
+    virtual void ShowCurrentFile(const std::wstring& path) = 0;
+    virtual void ShowFileCount(int count) = 0;
+    virtual void ShowHitCount(int count) = 0;
+    virtual void SetReport(const std::wstring& text) = 0;
+    virtual void AppendReport(const std::wstring& text) = 0;
+    virtual void RepaintReport() = 0;
+    // Handles every pending window message, so that the dialog answers during a run.
+    virtual void ProcessMessages() = 0;
+    // Whether the next file's progress is to be shown, with pending messages handled:
+    // a screen shows it at a pace the eye can follow rather than for every file, since
+    // each repaint costs more than scanning a small file.
+    virtual bool ProgressDue() = 0;
+};
+
+// One folder's enumeration, open while the object lives: the names (without folder)
+// of the files to examine, in the order the system lists them.
+class TFolderListing {
+  public:
+    virtual ~TFolderListing() = default;
+    // The next name; false at the end of the folder or on any error.
+    virtual bool Next(std::wstring& name) = 0;
+};
+
+// The folders a run walks and their files.
+class TFolderSource {
+  public:
+    virtual ~TFolderSource() = default;
+    // The Windows folder and the temporary folder as the system reports them, or "?".
+    virtual std::wstring WindowsFolder() = 0;
+    virtual std::wstring TempFolder() = 0;
+    // The files a search pattern ("FOLDER\*.*") yields, hidden and system files and
+    // subfolders left out; an empty listing when the folder is missing or unreadable.
+    virtual std::unique_ptr<TFolderListing> Open(const std::wstring& pattern) = 0;
+};
+
+// Examines one file: true when it was read whole and matched, `info` then holding
+// the answer; false when it could not be opened or read.
+using TFileScan = std::function<bool(const std::wstring& path, TVirusInfo& info)>;
+// A caller's addition at each hit, given the folder text and the entry name; it runs
+// after the hit's report line is appended and before the report is repainted.
+using THitAddition = std::function<void(const std::wstring& folder, const std::wstring& name)>;
+
+// What one walk counted.
+struct TSweepTally {
+    int files = 0;       // examined, read or not
+    int hits = 0;        // infected files found
+    int unexamined = 0;  // files that could not be opened or read
+};
+
+// The folder with a backslash appended when it does not end in one.
+std::wstring WithBackslash(std::wstring folder);
+
+// Empties the report, then walks the four folders: for each file, when the view says
+// it is due, shows its path and the counts and lets pending messages through; scans
+// it; on a hit appends "Virus NAME trouvé dans PATH\r", performs `perHit`, repaints the
+// report, shows the hit count and lets messages through. After the last file the
+// labels show it and the number of files examined.
+TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
+                      const THitAddition& perHit = {});

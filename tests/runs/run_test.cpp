@@ -1,0 +1,226 @@
+// One run with fakes: the verdicts of both kinds, with and without files that could
+// not be examined; the cleaning's pieces for every outcome; a signature file that
+// cannot be used; errors that end a run, each releasing the table and the buffer
+// exactly once.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "cleaning.h"
+#include "sweep_fakes.h"
+
+namespace runstest {
+namespace {
+
+constexpr wchar_t kFileA[] = L"C:\\WINDOWS\\system32\\a.exe";
+constexpr wchar_t kFileB[] = L"C:\\TEMP\\b.exe";
+
+struct RunFixture {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+
+    RunFixture() {
+        folders.listings[L"C:\\WINDOWS\\system32\\*.*"] = {L"a.exe", L"c.dll"};
+        folders.listings[L"C:\\TEMP\\*.*"] = {L"b.exe"};
+    }
+    void ExpectReleasedOnce(int buffers) const {
+        EXPECT_EQ(engine.loads, 1);
+        EXPECT_EQ(engine.frees, 1);
+        EXPECT_EQ(engine.buffersObtained, buffers);
+        EXPECT_EQ(engine.buffersReleased, buffers);
+        EXPECT_EQ(folders.open, 0);
+    }
+};
+
+TEST(PerformRun, VerdictsWithAndWithoutFilesNotExamined) {
+    struct Case {
+        const char* name;
+        TRunKind kind;
+        std::map<std::wstring, TFakeFile> files;
+        std::wstring report;
+    };
+    const std::wstring hitA = L"Virus V trouvé dans C:\\WINDOWS\\system32\\a.exe\r";
+    const Case cases[] = {
+        {"detection, clean",
+         TRunKind::Detection,
+         {},
+         L"Analyse terminée.\rAucun fichier contaminé par le virus Blackmal détecté"},
+        {"detection, clean, one file unread",
+         TRunKind::Detection,
+         {{kFileB, Unreadable()}},
+         L"Analyse terminée.\rAucun fichier contaminé par le virus Blackmal détecté\r"
+         L"1 fichier n'a pas pu être analysé."},
+        {"detection, hits, two files unread",
+         TRunKind::Detection,
+         {{kFileA, Infected("V")}, {kFileB, Unreadable()}, {L"C:\\WINDOWS\\system32\\c.dll", Unreadable()}},
+         L"Analyse terminée.\rVotre PC est contaminé par le virus Blackmal.\r"
+         L"Utilisez la fonction de nettoyage pour supprimer le virus.\r2 fichiers n'ont pas pu être "
+         L"analysés."},
+        {"cleaning, clean",
+         TRunKind::Cleaning,
+         {},
+         L"Nettoyage terminé.\rAucun fichier contaminé par le virus Blackmal détecté"},
+        {"cleaning, clean, one file unread",
+         TRunKind::Cleaning,
+         {{kFileA, Unreadable()}},
+         L"Nettoyage terminé.\rAucun fichier contaminé par le virus Blackmal détecté\r"
+         L"1 fichier n'a pas pu être analysé."},
+        {"cleaning, a hit: the report stays",
+         TRunKind::Cleaning,
+         {{kFileA, Infected("V")}},
+         hitA + L"\r\rNettoyage terminé."},
+        {"cleaning, a hit, one file unread",
+         TRunKind::Cleaning,
+         {{kFileA, Infected("V")}, {kFileB, Unreadable()}},
+         hitA + L"\r\rNettoyage terminé.\r1 fichier n'a pas pu être analysé."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture f;
+        f.engine.files = c.files;
+        PerformRun(c.kind, f.view, f.folders, f.engine);
+        EXPECT_EQ(f.view.report, c.report);
+        EXPECT_EQ(f.view.lnb, L"3");
+        f.ExpectReleasedOnce(1);
+    }
+}
+
+TEST(PerformRun, TableAndBufferAreReleasedBeforeTheVerdict) {
+    RunFixture f;
+    int freesAtVerdict = -1, releasesAtVerdict = -1;
+    struct Watch : TFakeView {
+        std::function<void()> onSet;
+        void SetReport(const std::wstring& text) override {
+            TFakeView::SetReport(text);
+            if (onSet) {
+                onSet();
+            }
+        }
+    } view;
+    bool walked = false;
+    view.onSet = [&] {
+        if (walked) {
+            freesAtVerdict = f.engine.frees;
+            releasesAtVerdict = f.engine.buffersReleased;
+        }
+        walked = true;  // the first SetReport empties the report as the walk begins
+    };
+    PerformRun(TRunKind::Detection, view, f.folders, f.engine);
+    EXPECT_EQ(freesAtVerdict, 1);
+    EXPECT_EQ(releasesAtVerdict, 1);
+}
+
+TEST(PerformRun, CleaningPiecesForEveryOutcome) {
+    struct Case {
+        const char* name;
+        bool erased, removed;
+        std::wstring outcome;
+    };
+    const Case cases[] = {
+        {"erased, entry removed", true, true,
+         L"( fichier contaminé supprimé - clé autorun registry supprimée) "},
+        {"erased, no entry", true, false, L"( fichier contaminé supprimé  )"},
+        {"not erased, entry removed", false, true,
+         L"( impossible de supprimer le fichier : arrêter le process correspondant et supprimez le fichier "
+         L"manuellement - clé autorun registry supprimée) "},
+        {"not erased, no entry", false, false,
+         L"( impossible de supprimer le fichier : arrêter le process correspondant et supprimez le fichier "
+         L"manuellement  )"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture f;
+        f.engine.files[kFileA] = Infected("V");
+        std::vector<std::wstring> erases, removals;
+        const TRemovals removal{.deleteFile =
+                                    [&](const std::wstring& path) {
+                                        erases.push_back(path);
+                                        return c.erased;
+                                    },
+                                .removeAutorun =
+                                    [&](const std::wstring& name) {
+                                        removals.push_back(name);
+                                        return c.removed;
+                                    }};
+        PerformRun(TRunKind::Cleaning, f.view, f.folders, f.engine, CleaningAddition(f.view, removal));
+        EXPECT_EQ(f.view.report, L"Virus V trouvé dans C:\\WINDOWS\\system32\\a.exe\r" + c.outcome +
+                                     L"\r\r\r\rNettoyage terminé.");
+        EXPECT_EQ(erases, std::vector<std::wstring>{kFileA});
+        EXPECT_EQ(removals, std::vector<std::wstring>{L"a.exe"}) << "the bare name, whatever the erase gave";
+    }
+}
+
+TEST(PerformRun, SignaturesThatCannotBeUsedAreSaidAndNothingIsWalked) {
+    struct Case {
+        const char* name;
+        TRunKind kind;
+        std::optional<std::size_t> loaded;
+        std::wstring report;
+    };
+    const Case cases[] = {
+        {"detection, load failed", TRunKind::Detection, std::nullopt,
+         L"Analyse impossible.\rLe fichier de signatures sf.dat est absent, illisible ou endommagé."},
+        {"detection, no signature", TRunKind::Detection, 0,
+         L"Analyse impossible.\rLe fichier de signatures sf.dat est absent, illisible ou endommagé."},
+        {"cleaning, load failed", TRunKind::Cleaning, std::nullopt,
+         L"Nettoyage impossible.\rLe fichier de signatures sf.dat est absent, illisible ou endommagé."},
+        {"cleaning, no signature", TRunKind::Cleaning, 0,
+         L"Nettoyage impossible.\rLe fichier de signatures sf.dat est absent, illisible ou endommagé."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture f;
+        f.view.s1 = L"C:\\last.exe";
+        f.view.lnb = L"12";
+        f.view.lvirus = L"2";
+        f.engine.loadResult = c.loaded;
+        PerformRun(c.kind, f.view, f.folders, f.engine);
+        EXPECT_EQ(f.view.report, c.report);
+        EXPECT_EQ(f.view.trace, std::vector<std::wstring>{L"set=" + c.report})
+            << "the progress labels untouched";
+        EXPECT_TRUE(f.folders.opened.empty());
+        f.ExpectReleasedOnce(0);
+    }
+}
+
+TEST(PerformRun, ErrorsEndTheRunWithoutVerdictAndReleaseEverythingOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(RunFixture&)> arrange;
+        int buffers;
+        bool walked;
+    };
+    const Case cases[] = {
+        {"malformed pattern", [](RunFixture& f) { f.engine.loadThrows = true; }, 0, false},
+        {"no memory for the buffer", [](RunFixture& f) { f.engine.bufferThrows = true; }, 0, false},
+        {"error in the middle of the walk", [](RunFixture& f) { f.engine.throwAt = kFileB; }, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture f;
+        c.arrange(f);
+        EXPECT_ANY_THROW(PerformRun(TRunKind::Cleaning, f.view, f.folders, f.engine));
+        f.ExpectReleasedOnce(c.buffers);
+        EXPECT_EQ(f.view.report, c.walked ? L"" : L"prompt") << "no verdict";
+        EXPECT_EQ(!f.folders.opened.empty(), c.walked);
+    }
+}
+
+TEST(SignatureFilePath, BesideTheProgram) {
+    struct Case {
+        std::wstring program, file;
+    };
+    const Case cases[] = {
+        {L"C:\\Program Files\\Scourwell\\Scourwell.exe", L"C:\\Program Files\\Scourwell\\sf.dat"},
+        {L"C:\\Scourwell.exe", L"C:\\sf.dat"},
+        {L"C:Scourwell.exe", L"C:\\sf.dat"},
+        {L"\\\\serveur\\partage\\outils\\s.exe", L"\\\\serveur\\partage\\outils\\sf.dat"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SignatureFilePath(c.program), c.file);
+    }
+}
+
+}  // namespace
+}  // namespace runstest

@@ -1,0 +1,154 @@
+// Fakes for the runs' logic without windows: a view that keeps what the labels show
+// and a trace of every call, folders held in memory, and an engine whose files are a
+// table of outcomes and which counts what it hands out and takes back.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "scan_run.h"
+
+namespace runstest {
+
+class TFakeView : public TSweepView {
+  public:
+    // What the four labels show, as the dialog starts a run.
+    std::wstring s1 = L"", lnb = L"0", lvirus = L"0", report = L"prompt";
+    // Every call, in order: "S1=…", "LNb=…", "LVirus=…", "set=…", "append=…", "repaint",
+    // "messages".
+    std::vector<std::wstring> trace;
+
+    void ShowCurrentFile(const std::wstring& path) override { Log(L"S1=", s1 = path); }
+    void ShowFileCount(int count) override { Log(L"LNb=", lnb = std::to_wstring(count)); }
+    void ShowHitCount(int count) override { Log(L"LVirus=", lvirus = std::to_wstring(count)); }
+    void SetReport(const std::wstring& text) override { Log(L"set=", report = text); }
+    void AppendReport(const std::wstring& text) override {
+        report += text;
+        Log(L"append=", text);
+    }
+    void RepaintReport() override { trace.push_back(L"repaint"); }
+    void ProcessMessages() override { trace.push_back(L"messages"); }
+    // Progress is due for every file, or for one file in `dueEvery`, the first included.
+    int dueEvery = 1;
+    bool ProgressDue() override { return files_++ % dueEvery == 0; }
+
+  private:
+    int files_ = 0;
+    void Log(const wchar_t* what, const std::wstring& text) { trace.push_back(what + text); }
+};
+
+class TFakeFolders : public TFolderSource {
+  public:
+    std::wstring windows = L"C:\\WINDOWS";
+    std::wstring temp = L"C:\\TEMP\\";
+    // The files each search pattern lists, in listing order.
+    std::map<std::wstring, std::vector<std::wstring>> listings;
+    std::vector<std::wstring> opened;  // patterns, in order
+    int open = 0;                      // listings open now
+    int windowsAsked = 0;
+
+    std::wstring WindowsFolder() override {
+        ++windowsAsked;
+        return windows;
+    }
+    std::wstring TempFolder() override { return temp; }
+    std::unique_ptr<TFolderListing> Open(const std::wstring& pattern) override {
+        opened.push_back(pattern);
+        return std::make_unique<Listing>(*this, listings[pattern]);
+    }
+
+  private:
+    class Listing : public TFolderListing {
+      public:
+        Listing(TFakeFolders& owner, std::vector<std::wstring> names)
+            : owner_(owner), names_(std::move(names)) {
+            ++owner_.open;
+        }
+        ~Listing() override { --owner_.open; }
+        bool Next(std::wstring& name) override {
+            if (next_ == names_.size()) {
+                return false;
+            }
+            name = names_[next_++];
+            return true;
+        }
+
+      private:
+        TFakeFolders& owner_;
+        std::vector<std::wstring> names_;
+        size_t next_ = 0;
+    };
+};
+
+// A file's outcome: clean, infected by a named signature, or unreadable.
+struct TFakeFile {
+    std::optional<std::string> virus;  // Windows-1252
+    bool readable = true;
+};
+inline TFakeFile Infected(std::string virusName) {
+    TFakeFile file;
+    file.virus = std::move(virusName);
+    return file;
+}
+inline TFakeFile Unreadable() {
+    TFakeFile file;
+    file.readable = false;
+    return file;
+}
+
+class TFakeEngine : public TScanEngine {
+  public:
+    std::optional<std::size_t> loadResult = 1;
+    bool loadThrows = false;
+    bool bufferThrows = false;
+    std::map<std::wstring, TFakeFile> files;  // a path not listed is clean
+    std::wstring throwAt;                     // a path whose scan throws
+    int loads = 0, frees = 0, buffersObtained = 0, buffersReleased = 0;
+    bool tableLoaded = false, holdsBuffer = false;
+    std::vector<std::wstring> scanned;
+
+    std::optional<std::size_t> Load() override {
+        ++loads;
+        if (loadThrows) {
+            throw std::runtime_error("'$G0' n'est pas une valeur entière correcte");
+        }
+        tableLoaded = loadResult.has_value();
+        return loadResult;
+    }
+    void Free() override {
+        ++frees;
+        tableLoaded = false;
+    }
+    void ObtainBuffer() override {
+        if (bufferThrows) {
+            throw std::bad_alloc();
+        }
+        ++buffersObtained;
+        holdsBuffer = true;
+    }
+    void ReleaseBuffer() override {
+        ++buffersReleased;
+        holdsBuffer = false;
+    }
+    bool Scan(const std::wstring& path, TVirusInfo& info) override {
+        if (!tableLoaded || !holdsBuffer) {
+            throw std::logic_error("scan without table or buffer");
+        }
+        scanned.push_back(path);
+        if (path == throwAt) {
+            throw std::runtime_error("scan failed");
+        }
+        const TFakeFile file = files.count(path) ? files.at(path) : TFakeFile{};
+        if (!file.readable) {
+            return false;
+        }
+        info.Found = file.virus.has_value();
+        info.VirusName = file.virus.value_or("");
+        return true;
+    }
+};
+
+}  // namespace runstest

@@ -1,0 +1,172 @@
+// ScanSweep with fake folders and a fake view: the folders and their order, the
+// labels and message processing around every file, the counts across folders and
+// the report lines.
+#include <gtest/gtest.h>
+
+#include "sweep_fakes.h"
+
+namespace runstest {
+namespace {
+
+TSweepTally Sweep(TFakeView& view, TFakeFolders& folders, TFakeEngine& engine,
+                  const THitAddition& perHit = {}) {
+    engine.tableLoaded = engine.holdsBuffer = true;
+    return ScanSweep(
+        view, folders, [&](const std::wstring& path, TVirusInfo& info) { return engine.Scan(path, info); },
+        perHit);
+}
+
+TEST(ScanSweep, WalksTheFourFoldersInOrderAskingForEachAfresh) {
+    struct Case {
+        const char* name;
+        std::wstring windows, temp;
+        std::vector<std::wstring> patterns;
+    };
+    const Case cases[] = {
+        {"usual",
+         L"C:\\WINDOWS",
+         L"C:\\TEMP\\",
+         {L"C:\\WINDOWS\\system\\*.*", L"C:\\WINDOWS\\system32\\*.*", L"C:\\WINDOWS\\*.*", L"C:\\TEMP\\*.*"}},
+        {"drive root and a temporary folder without its backslash",
+         L"D:\\",
+         L"D:\\T",
+         {L"D:\\system\\*.*", L"D:\\system32\\*.*", L"D:\\*.*", L"D:\\T\\*.*"}},
+        {"both lookups failed", L"?", L"?", {L"?\\system\\*.*", L"?\\system32\\*.*", L"?\\*.*", L"?\\*.*"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeView view;
+        TFakeFolders folders;
+        TFakeEngine engine;
+        folders.windows = c.windows;
+        folders.temp = c.temp;
+        Sweep(view, folders, engine);
+        EXPECT_EQ(folders.opened, c.patterns);
+        EXPECT_EQ(folders.windowsAsked, 3);
+        EXPECT_EQ(folders.open, 0) << "every listing closed";
+    }
+}
+
+// The whole trace of a small walk: each file's three labels, then messages, then
+// the scan; a hit's line, repaint, count and messages; the count across folders; the
+// full count at the end.
+TEST(ScanSweep, ShowsEachFileBeforeScanningItAndCountsAcrossFolders) {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+    folders.listings[L"C:\\WINDOWS\\system\\*.*"] = {L"a.dll", L"b.exe"};
+    folders.listings[L"C:\\WINDOWS\\*.*"] = {L"c.exe"};
+    folders.listings[L"C:\\TEMP\\*.*"] = {L"d.tmp"};
+    engine.files[L"C:\\WINDOWS\\system\\b.exe"] = Infected("W32.T\xE9st");
+    engine.files[L"C:\\WINDOWS\\c.exe"] = Unreadable();
+    const TSweepTally tally = Sweep(view, folders, engine);
+
+    // clang-format off
+    const std::vector<std::wstring> expected = {
+        L"set=",
+        L"S1=C:\\WINDOWS\\system\\a.dll", L"LNb=0", L"LVirus=0", L"messages",
+        L"S1=C:\\WINDOWS\\system\\b.exe", L"LNb=1", L"LVirus=0", L"messages",
+        L"append=Virus W32.Tést trouvé dans C:\\WINDOWS\\system\\b.exe\r", L"repaint", L"LVirus=1", L"messages",
+        L"S1=C:\\WINDOWS\\c.exe", L"LNb=2", L"LVirus=1", L"messages",
+        L"S1=C:\\TEMP\\d.tmp", L"LNb=3", L"LVirus=1", L"messages",
+        L"S1=C:\\TEMP\\d.tmp", L"LNb=4",
+    };
+    // clang-format on
+    EXPECT_EQ(view.trace, expected);
+    EXPECT_EQ(engine.scanned,
+              (std::vector<std::wstring>{L"C:\\WINDOWS\\system\\a.dll", L"C:\\WINDOWS\\system\\b.exe",
+                                         L"C:\\WINDOWS\\c.exe", L"C:\\TEMP\\d.tmp"}));
+    EXPECT_EQ(tally.files, 4);
+    EXPECT_EQ(tally.hits, 1);
+    EXPECT_EQ(tally.unexamined, 1);
+}
+
+// A view that shows progress only now and then still gets every hit at once, and
+// the full count at the end.
+TEST(ScanSweep, ProgressOnlyWhenDueButEveryHitAtOnce) {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+    view.dueEvery = 2;
+    folders.listings[L"C:\\TEMP\\*.*"] = {L"a", L"b", L"c", L"d"};
+    engine.files[L"C:\\TEMP\\b"] = Infected("V");
+    Sweep(view, folders, engine);
+    // clang-format off
+    const std::vector<std::wstring> expected = {
+        L"set=",
+        L"S1=C:\\TEMP\\a", L"LNb=0", L"LVirus=0", L"messages",
+        L"append=Virus V trouvé dans C:\\TEMP\\b\r", L"repaint", L"LVirus=1", L"messages",
+        L"S1=C:\\TEMP\\c", L"LNb=2", L"LVirus=1", L"messages",
+        L"S1=C:\\TEMP\\d", L"LNb=4",
+    };
+    // clang-format on
+    EXPECT_EQ(view.trace, expected);
+}
+
+TEST(ScanSweep, ReportHasOneLinePerHit) {
+    struct Case {
+        const char* name;
+        std::map<std::wstring, TFakeFile> files;
+        std::wstring report;
+        int hits;
+    };
+    const Case cases[] = {
+        {"no hit", {{L"C:\\TEMP\\x.exe", Unreadable()}}, L"", 0},
+        {"one hit",
+         {{L"C:\\TEMP\\x.exe", Infected("Blackmal.E")}},
+         L"Virus Blackmal.E trouvé dans C:\\TEMP\\x.exe\r",
+         1},
+        {"two hits, one name in Windows-1252",
+         {{L"C:\\WINDOWS\\system32\\Update.exe", Infected("Blackmal.E")},
+          {L"C:\\TEMP\\x.exe", Infected("Ver \x80\xE9\xFF")}},
+         L"Virus Blackmal.E trouvé dans C:\\WINDOWS\\system32\\Update.exe\r"
+         L"Virus Ver €éÿ trouvé dans C:\\TEMP\\x.exe\r",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeView view;
+        TFakeFolders folders;
+        TFakeEngine engine;
+        folders.listings[L"C:\\WINDOWS\\system32\\*.*"] = {L"Update.exe", L"clean.dll"};
+        folders.listings[L"C:\\TEMP\\*.*"] = {L"x.exe"};
+        engine.files = c.files;
+        const TSweepTally tally = Sweep(view, folders, engine);
+        EXPECT_EQ(view.report, c.report);
+        EXPECT_EQ(tally.hits, c.hits);
+        EXPECT_EQ(view.lvirus, std::to_wstring(c.hits));
+        EXPECT_EQ(view.lnb, L"3");
+    }
+}
+
+TEST(ScanSweep, PerHitAdditionComesAfterTheLineAndBeforeTheRepaint) {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+    folders.listings[L"C:\\TEMP\\*.*"] = {L"x.exe"};
+    engine.files[L"C:\\TEMP\\x.exe"] = Infected("V");
+    std::vector<std::wstring> given;
+    Sweep(view, folders, engine, [&](const std::wstring& folder, const std::wstring& name) {
+        given = {folder, name};
+        view.AppendReport(L"+");
+    });
+    EXPECT_EQ(given, (std::vector<std::wstring>{L"C:\\TEMP\\", L"x.exe"}));
+    const std::vector<std::wstring> tail(view.trace.end() - 7, view.trace.end());
+    EXPECT_EQ(tail, (std::vector<std::wstring>{L"append=Virus V trouvé dans C:\\TEMP\\x.exe\r", L"append=+",
+                                               L"repaint", L"LVirus=1", L"messages", L"S1=C:\\TEMP\\x.exe",
+                                               L"LNb=1"}));
+}
+
+TEST(ScanSweep, AnErrorLeavesEveryListingClosed) {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+    folders.listings[L"C:\\WINDOWS\\system32\\*.*"] = {L"a", L"b", L"c"};
+    engine.throwAt = L"C:\\WINDOWS\\system32\\b";
+    EXPECT_THROW(Sweep(view, folders, engine), std::runtime_error);
+    EXPECT_EQ(folders.open, 0);
+    EXPECT_EQ(folders.opened.size(), 2u) << "the walk stopped in the second folder";
+}
+
+}  // namespace
+}  // namespace runstest
