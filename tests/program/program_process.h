@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,9 +18,10 @@ inline constexpr const wchar_t* kDetectionCaption = L"Détection du Virus Blackm
 inline constexpr const wchar_t* kAdviceCaption = L"Conseil";
 inline constexpr const wchar_t* kCleaningCaption = L"Nettoyage du Virus Blackmal";
 
-// Polls `condition` until it holds; false when it still does not after 20 s, so that
-// a broken program fails the test instead of hanging it.
-bool WaitUntil(const std::function<bool()>& condition);
+// Polls `condition` until it holds; false when it still does not after `patience`, so
+// that a broken program fails the test instead of hanging it.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::seconds patience = std::chrono::seconds(20));
 
 // WM_GETTEXT, across processes.
 std::wstring Text(HWND hwnd);

@@ -7,7 +7,6 @@
 
 namespace programtest {
 namespace {
-constexpr auto kPatience = std::chrono::seconds(20);
 constexpr UINT kSendTimeoutMs = 5000;
 constexpr wchar_t kFormClass[] = L"ScourwellForm";
 
@@ -46,16 +45,17 @@ BOOL CALLBACK MatchCaption(HWND hwnd, LPARAM lp) {
     return TRUE;
 }
 
-// Scourwell.exe, found from this test's own place in the build folder.
+// The build copies Scourwell.exe beside this test, so that the tests can give it a
+// signature file of their own without touching the shipped one.
 std::filesystem::path ProgramPath() {
     std::wstring self(MAX_PATH, L'\0');
     self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
-    return (std::filesystem::path(self).parent_path() / SCOURWELL_PROGRAM_FROM_TEST).lexically_normal();
+    return std::filesystem::path(self).parent_path() / L"Scourwell.exe";
 }
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
