@@ -1,7 +1,7 @@
 # cmake -D DIST_DIR=... -D ZIP=... -D FILES="a;b;..." -P make_dist.cmake
 # Fills DIST_DIR with FILES and their SHA256SUMS, then zips it into ZIP under a
 # "Scourwell" folder. The zip is the same bytes for the same files: fixed order,
-# fixed time stamps (taken as UTC, since a zip stores local times), fixed modes.
+# fixed time stamps, fixed modes.
 file(REMOVE_RECURSE ${DIST_DIR})
 file(MAKE_DIRECTORY ${DIST_DIR})
 set(sums "")
@@ -28,9 +28,14 @@ foreach(name IN LISTS names)
     list(APPEND paths Scourwell/${name})
 endforeach()
 file(REMOVE ${ZIP})
+# zip stores local times and, unless told -X, each file's access and change times
+# too: fixed times, read as UTC, and no extra fields.
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env TZ=UTC
-        ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip "--mtime=2006-02-01 00:00:00 UTC" -- ${paths}
+    COMMAND ${CMAKE_COMMAND} -E env TZ=UTC touch -d "2006-02-01 00:00:00" ${paths}
+    COMMAND_ERROR_IS_FATAL ANY
+    WORKING_DIRECTORY ${stage})
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env TZ=UTC zip -q -X -D ${ZIP} ${paths}
     WORKING_DIRECTORY ${stage}
     RESULT_VARIABLE result)
 file(REMOVE_RECURSE ${stage})
