@@ -31,7 +31,7 @@ class TSocketFile {
     int fd_;
 };
 
-TEST_F(SfdatTest, SpecialEntriesArePassedOverInFoldersAndNamedWithTheirReason) {
+TEST_F(SfdatTest, NonRegularEntriesArePassedOverInFoldersAndNamedWithTheirReason) {
     const auto signatures = BuildSignatures("Mz\t4D5A\n");
     const auto dir = folder / "d";
     const auto clean = WriteFile("d/clean.bin", std::string_view("clean"));
