@@ -72,28 +72,20 @@ class TRunButtonLock {
     HWND focusMoved_ = nullptr;
 };
 
-template <class T>
-void FindField(const ui::Form& form, const wchar_t* name, T*& field) {
-    field = dynamic_cast<T*>(form.FindControl(name));
-    if (!field) {
-        throw std::logic_error("a run dialog's layout lacks one of its controls");
-    }
-}
-
 }  // namespace
 
 void TRunControls::FindControls(const ui::Form& form) {
-    FindField(form, L"GroupBox1", GroupBox1);
-    FindField(form, L"Label1", Label1);
-    FindField(form, L"S1", S1);
-    FindField(form, L"LNb", LNb);
-    FindField(form, L"Label2", Label2);
-    FindField(form, L"LVirus", LVirus);
-    FindField(form, L"Label3", Label3);
-    FindField(form, L"GroupBox2", GroupBox2);
-    FindField(form, L"Label4", Label4);
-    FindField(form, L"buttonDetection", buttonDetection);
-    FindField(form, L"buttonQuitter", buttonQuitter);
+    form.LookUp(L"GroupBox1", GroupBox1);
+    form.LookUp(L"Label1", Label1);
+    form.LookUp(L"S1", S1);
+    form.LookUp(L"LNb", LNb);
+    form.LookUp(L"Label2", Label2);
+    form.LookUp(L"LVirus", LVirus);
+    form.LookUp(L"Label3", Label3);
+    form.LookUp(L"GroupBox2", GroupBox2);
+    form.LookUp(L"Label4", Label4);
+    form.LookUp(L"buttonDetection", buttonDetection);
+    form.LookUp(L"buttonQuitter", buttonQuitter);
     prompt = Label4->Text();
 }
 

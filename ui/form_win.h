@@ -38,6 +38,14 @@ class Form : public HintOwner {
     void Close();
 
     Control* FindControl(const std::wstring& name) const;
+    // Points `slot` at the control of that name, of the slot's kind; throws when the
+    // layout has no such control.
+    template <class T>
+    void LookUp(const std::wstring& name, T*& slot) const {
+        slot = dynamic_cast<T*>(FindControl(name));
+        if (!slot)
+            throw std::logic_error("layout lacks a control of the form's fields");
+    }
     const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
     // Clicks the button whose caption has this access letter; false if none has.
     bool ClickAccessKey(wchar_t letter);
@@ -47,11 +55,7 @@ class Form : public HintOwner {
     void On(const std::wstring& event, std::function<void()> handler);
     template <class T>
     void Field(const std::wstring& name, T*& slot) {
-        fields_.push_back([this, name, &slot] {
-            slot = dynamic_cast<T*>(FindControl(name));
-            if (!slot)
-                throw std::logic_error("layout lacks a control of the form's fields");
-        });
+        fields_.push_back([this, name, &slot] { LookUp(name, slot); });
     }
     // Builds the window and its controls, fills the fields, raises the creation event.
     void Create(const FormLayout& layout);
