@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "extended_path_win.h"
+
 namespace {
 
 HANDLE AsHandle(std::intptr_t value) {
@@ -20,9 +22,9 @@ bool TReadOnlyFile::Open(const std::filesystem::path& path) {
     Close();
     // Reading only, and sharing everything: a running program's image (which
     // Windows will not let anyone write) and read-only files can still be read.
-    HANDLE handle =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE handle = CreateFileW(ExtendedPath(path.wstring()).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
     }

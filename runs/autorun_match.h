@@ -1,7 +1,9 @@
-// Whether a start-up entry's command line names a file: the test behind the removal
-// of start-up entries, free of the registry.
+// Whether a start-up entry's command line launches a given file: the test behind the
+// removal of start-up entries, free of the registry, shared by the program's cleaning
+// and the offline rescue tool.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,8 +11,13 @@
 // left as it is, accented letters included.
 std::wstring AsciiUpper(std::wstring_view text);
 
-// True when `fileName` occurs in `data`, ASCII letters compared without case, as a
-// whole file name: what comes before it is the start of the data, a blank or one of
-// \ / " ' : =, and what comes after it is the end of the data, a blank or one of
-// " ' , ; . The folder does not matter. An empty file name names nothing.
-bool NamesFile(std::wstring_view data, std::wstring_view fileName);
+// True when the command line `data`, its environment variables already expanded,
+// launches the file `fileName` that lies in a folder spelled by one of `folders` (each
+// ending in a backslash: the folder as listed, its long form, its short form...).
+// ASCII letters are compared without case. The name must stand whole: what follows it
+// is the end of the data, a blank or one of " ' , ; and what precedes it is either
+// - the start of the data, a blank, a quote or =, the name standing bare, or
+// - one of `folders`, itself preceded by the start of the data, a blank, a quote or =.
+// A name after any other folder launches another file of the same name: no match,
+// so that in doubt nothing is removed. An empty file name names nothing.
+bool NamesFile(std::wstring_view data, std::wstring_view fileName, std::span<const std::wstring> folders);

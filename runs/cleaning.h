@@ -10,10 +10,10 @@
 // The two removal operations, as the cleaning dialog provides them.
 struct TRemovals {
     std::function<bool(const std::wstring& path)> deleteFile;
-    std::function<bool(const std::wstring& fileName)> removeAutorun;
+    std::function<bool(const std::wstring& folder, const std::wstring& fileName)> removeAutorun;
 };
 
 // Appends, in order and each as soon as its step is done: the erase's outcome, the
 // start-up entry's outcome (the cleanup is tried whatever the erase gave; it is given
-// the bare file name), and "\r\r".
+// the folder and the bare file name), and "\r\r".
 THitAddition CleaningAddition(TSweepView& view, TRemovals removals);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "extended_path_win.h"
+
 namespace {
 
 // The old volume-label attribute, which winnt.h no longer names.
@@ -82,5 +84,5 @@ std::wstring GetTempFolder() {
 }
 
 std::unique_ptr<TFolderListing> TSystemFolders::Open(const std::wstring& pattern) {
-    return std::make_unique<TFindListing>(pattern);
+    return std::make_unique<TFindListing>(ExtendedPath(pattern));
 }

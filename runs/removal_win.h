@@ -10,16 +10,19 @@
 // 32-bit worm writes.
 inline constexpr wchar_t kAutorunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
 
-// Erases the file at `path`: true when the system reports it erased. Nothing is
-// changed beforehand or retried, so a read-only file or one that a process holds
-// without sharing its deletion stays, and false is returned.
+// Erases the file at `path` (given whole to the system, a final dot or a long path
+// included): true when the system reports it erased. Nothing is changed beforehand or
+// retried, so a read-only file or one that a process holds without sharing its
+// deletion stays, and false is returned.
 bool DeleteInfectedFile(const std::wstring& path);
 
-// Deletes the first value of the start-up key whose data names the file `fileName`
-// (NamesFile): true when such a value was found and deleted. Values are looked at in
-// the key's own order; one that is not a string (REG_SZ, REG_EXPAND_SZ) or whose data
-// cannot be read names nothing. False when the key is missing or cannot be opened to
-// read and delete values.
-bool RemoveAutorunEntry(const std::wstring& fileName);
+// Deletes the first value of the start-up key that launches the file `fileName` of the
+// folder `folder` (NamesFile, on the data with its environment variables expanded,
+// the folder as given and in its long and short forms): true when such a value was
+// found and deleted. Values are looked at in the key's own order; one that is not a
+// string (REG_SZ, REG_EXPAND_SZ) or whose data cannot be read names nothing. False
+// when the key is missing or cannot be opened to read and delete values.
+bool RemoveAutorunEntry(const std::wstring& folder, const std::wstring& fileName);
 // The same for any key; RemoveAutorunEntry is this with the start-up key.
-bool RemoveAutorunEntryUnder(HKEY root, const wchar_t* subKey, const std::wstring& fileName);
+bool RemoveAutorunEntryUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
+                             const std::wstring& fileName);

@@ -11,6 +11,7 @@
 
 #include "engine_fixture.h"
 #include "planted_files.h"
+#include "autorun_match.h"
 #include "removal_win.h"
 
 namespace runstest {
@@ -70,8 +71,10 @@ class PrivateKey {
     }
 };
 
+constexpr wchar_t kSystem32[] = L"C:\\WINDOWS\\system32\\";
+
 TEST(RemoveAutorunEntry, DeletesTheFirstValueThatNamesTheFileWhateverElseTheKeyHolds) {
-    const std::wstring path = L"C:\\WINDOWS\\system32\\Update.exe";
+    const std::wstring path = std::wstring(kSystem32) + L"Update.exe";
     struct Case {
         const char* name;
         std::vector<Value> values;
@@ -79,18 +82,29 @@ TEST(RemoveAutorunEntry, DeletesTheFirstValueThatNamesTheFileWhateverElseTheKeyH
         std::vector<std::wstring> left;
     };
     const Case cases[] = {
-        {"string value", {Text(L"a", L"\"" + path + L"\" -s")}, true, {}},
-        {"expandable string, used as stored",
+        {"a vendor's file of the same name listed first",
+         {Text(L"a1", L"\"C:\\Program Files\\Vendor\\Update.exe\" /background"), Text(L"a2", path)},
+         true,
+         {L"a1"}},
+        {"the same name in another folder only",
+         {Text(L"a", L"\"C:\\Program Files\\Vendor\\Update.exe\" /background"),
+          Text(L"b", L"C:\\WINDOWS\\update.exe")},
+         false,
+         {L"a", L"b"}},
+        {"a bare name", {Text(L"a", L"update.exe -q")}, true, {}},
+        {"quoted with arguments", {Text(L"a", L"\"" + path + L"\" -s")}, true, {}},
+        {"%windir% in an expandable string",
          {Text(L"a", L"%windir%\\system32\\update.exe", REG_EXPAND_SZ)},
          true,
          {}},
+        {"%windir% in a plain string", {Text(L"a", L"%WinDir%\\System32\\update.exe")}, true, {}},
         {"inside a longer file name: not this file",
-         {Text(L"a", L"C:\\Program Files\\Vendor\\AutoUpdate.exe"), Text(L"b", L"C:\\Update.exe.old")},
+         {Text(L"a", std::wstring(kSystem32) + L"AutoUpdate.exe"), Text(L"b", path + L".old")},
          false,
          {L"a", L"b"}},
         {"only the first of two that name it", {Text(L"a1", path), Text(L"a2", path)}, true, {L"a2"}},
         {"non-string values before the match are passed over",
-         {Raw(L"a1", REG_DWORD, {1, 0, 0, 0}), Text(L"a2", L"C:\\update.exe\0", REG_MULTI_SZ),
+         {Raw(L"a1", REG_DWORD, {1, 0, 0, 0}), Text(L"a2", L"update.exe\0", REG_MULTI_SZ),
           Raw(L"a3", REG_BINARY,
               {'U', 0, 'P', 0, 'D', 0, 'A', 0, 'T', 0, 'E', 0, '.', 0, 'E', 0, 'X', 0, 'E', 0}),
           Raw(L"a4", REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8}), Raw(L"a5", REG_NONE, {'x', 0}), Text(L"a6", path)},
@@ -111,23 +125,51 @@ TEST(RemoveAutorunEntry, DeletesTheFirstValueThatNamesTheFileWhateverElseTheKeyH
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PrivateKey key(c.values);
-        EXPECT_EQ(RemoveAutorunEntryUnder(HKEY_CURRENT_USER, PrivateKey::kPath, L"update.exe"), c.removed);
+        EXPECT_EQ(RemoveAutorunEntryUnder(HKEY_CURRENT_USER, PrivateKey::kPath, kSystem32, L"update.exe"),
+                  c.removed);
         EXPECT_EQ(key.Names(), c.left);
+    }
+}
+
+TEST(RemoveAutorunEntry, ADllStartedThroughRundll32) {
+    PrivateKey key({Text(L"a", L"rundll32.exe C:\\WINDOWS\\system32\\x.dll,Entry"),
+                    Text(L"b", L"rundll32.exe C:\\Other\\x.dll,Entry")});
+    EXPECT_TRUE(RemoveAutorunEntryUnder(HKEY_CURRENT_USER, PrivateKey::kPath, kSystem32, L"X.DLL"));
+    EXPECT_EQ(key.Names(), std::vector<std::wstring>{L"b"});
+}
+
+// A folder with blanks and a long name has a short spelling of its own; an entry
+// may name the file through either.
+TEST(RemoveAutorunEntry, TheFolderInItsLongAndItsShortForm) {
+    TTempFolder temp;
+    const std::filesystem::path folder = temp.Path() / L"Local Settings With Blanks";
+    std::filesystem::create_directory(folder);
+    const std::wstring longForm = folder.wstring() + L"\\";
+    wchar_t shortForm[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameW(longForm.c_str(), shortForm, MAX_PATH), 0u);
+    ASSERT_NE(AsciiUpper(shortForm), AsciiUpper(longForm)) << "the system gives the folder no short name";
+    for (const auto& [written, given] :
+         {std::pair{std::wstring(shortForm), longForm}, std::pair{longForm, std::wstring(shortForm)}}) {
+        SCOPED_TRACE(written);
+        PrivateKey key({Text(L"a", L"\"" + written + L"w.exe\" /x")});
+        EXPECT_TRUE(RemoveAutorunEntryUnder(HKEY_CURRENT_USER, PrivateKey::kPath, given, L"w.exe"));
+        EXPECT_TRUE(key.Names().empty());
     }
 }
 
 TEST(RemoveAutorunEntry, AMissingKeyRemovesNothing) {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Scourwell tests");
-    EXPECT_FALSE(RemoveAutorunEntryUnder(HKEY_CURRENT_USER, PrivateKey::kPath, L"update.exe"));
+    EXPECT_FALSE(RemoveAutorunEntryUnder(HKEY_CURRENT_USER, PrivateKey::kPath, kSystem32, L"update.exe"));
 }
 
 TEST(RemoveAutorunEntry, WorksOnTheMachineStartupKeyItself) {
     TAutorunValue other(L"Scourwell test other", L"C:\\WINDOWS\\data-scourwell.exe");
     TAutorunValue named(L"Scourwell test named", L"\"C:\\WINDOWS\\scourwell-\u0436.exe\" /run");
-    EXPECT_TRUE(RemoveAutorunEntry(L"SCOURWELL-\u0436.EXE"));
+    EXPECT_TRUE(RemoveAutorunEntry(L"C:\\WINDOWS\\", L"SCOURWELL-\u0436.EXE"));
     EXPECT_FALSE(named.Exists());
     EXPECT_TRUE(other.Exists());
-    EXPECT_FALSE(RemoveAutorunEntry(L"scourwell-\u0436.exe")) << "nothing left that names it";
+    EXPECT_FALSE(RemoveAutorunEntry(L"C:\\WINDOWS\\", L"scourwell-\u0436.exe"))
+        << "nothing left that names it";
 }
 
 TEST(DeleteInfectedFile, ErasesWhatItCanAndSaysWhenItCannot) {

@@ -139,15 +139,16 @@ TEST(PerformRun, CleaningPiecesForEveryOutcome) {
                                         return c.erased;
                                     },
                                 .removeAutorun =
-                                    [&](const std::wstring& name) {
-                                        removals.push_back(name);
+                                    [&](const std::wstring& folder, const std::wstring& name) {
+                                        removals.push_back(folder + L"|" + name);
                                         return c.removed;
                                     }};
         PerformRun(TRunKind::Cleaning, f.view, f.folders, f.engine, CleaningAddition(f.view, removal));
         EXPECT_EQ(f.view.report, L"Virus V trouvé dans C:\\WINDOWS\\system32\\a.exe\r" + c.outcome +
                                      L"\r\r\r\rNettoyage terminé.");
         EXPECT_EQ(erases, std::vector<std::wstring>{kFileA});
-        EXPECT_EQ(removals, std::vector<std::wstring>{L"a.exe"}) << "the bare name, whatever the erase gave";
+        EXPECT_EQ(removals, std::vector<std::wstring>{L"C:\\WINDOWS\\system32\\|a.exe"})
+            << "the folder and the bare name, whatever the erase gave";
     }
 }
 
