@@ -19,6 +19,9 @@ std::wstring WithCrLf(std::wstring_view text) {
 void ReportMemo::Created(const ControlLayout& layout) {
     // The text starts where a label's would, at the box's edge.
     SendMessageW(hwnd_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    // An EDIT holds about 32,000 characters unless told otherwise, and a report of a
+    // few hundred hits is longer: 0 lifts the limit as far as the control allows.
+    SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
     SetText(layout.caption);
 }
 

@@ -83,5 +83,31 @@ TEST(ProgramRuns, DetectionListsAndChangesNothingThenCleaningErasesTheFilesAndTh
     EXPECT_TRUE(program.Running());
 }
 
+// Hundreds of hits, each with the long text of a file that could not be erased: the
+// status area holds the whole report, its verdict included.
+TEST(ProgramRuns, AReportOfHundredsOfHitsIsShownToItsEnd) {
+    runstest::WriteSignatureFile();
+    runstest::TPlantedFiles files;
+    constexpr int kHits = 200;
+    for (int i = 0; i < kHits; ++i) {
+        files.Plant(Folder::Temp, L"scourwell-many-" + std::to_wstring(i) + L".exe", true,
+                    FILE_ATTRIBUTE_READONLY);
+    }
+    MovePointerAway();
+    Program program;
+
+    const std::wstring report =
+        RunFromMainWindow(program, L"&Nettoyage", kCleaningCaption, L"&Nettoyer", L"Nettoyage terminé.");
+    EXPECT_GT(report.size(), 32000u);
+    size_t hits = 0;
+    for (size_t at = report.find(L"Virus Test.Ver-É trouvé dans "); at != std::wstring::npos;
+         at = report.find(L"Virus Test.Ver-É trouvé dans ", at + 1)) {
+        ++hits;
+    }
+    EXPECT_EQ(hits, size_t{kHits});
+    const std::wstring end = L"\r\n\r\nNettoyage terminé.";
+    EXPECT_EQ(report.substr(report.size() - std::min(report.size(), end.size())), end);
+}
+
 }  // namespace
 }  // namespace programtest
