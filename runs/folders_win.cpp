@@ -44,7 +44,7 @@ class TFindListing : public TFolderListing {
 
     // The enumeration moves on only when the next name is asked for, so each file is
     // examined before the listing goes past it.
-    bool Next(std::wstring& name) override {
+    bool Next(TListedFile& file) override {
         if (yielded_) {
             current_ = FindNextFileW(find_, &data_) != 0;
         }
@@ -53,7 +53,8 @@ class TFindListing : public TFolderListing {
         }
         yielded_ = current_;
         if (current_) {
-            name = data_.cFileName;
+            file.name = data_.cFileName;
+            file.size = (std::uint64_t{data_.nFileSizeHigh} << 32) | data_.nFileSizeLow;
         }
         return current_;
     }

@@ -15,9 +15,9 @@ class TFolderWalk {
     void Walk(TFolderSource& folders, const std::wstring& folder) {
         // Closed when the walk leaves the folder, also through an error.
         const std::unique_ptr<TFolderListing> listing = folders.Open(folder + L"*.*");
-        std::wstring name;
-        while (listing && listing->Next(name)) {
-            Examine(folder, name);
+        TListedFile file;
+        while (listing && listing->Next(file)) {
+            Examine(folder, file);
         }
     }
 
@@ -25,10 +25,11 @@ class TFolderWalk {
     const std::wstring& LastPath() const { return lastPath_; }
 
   private:
-    void Examine(const std::wstring& folder, const std::wstring& name) {
+    void Examine(const std::wstring& folder, const TListedFile& file) {
+        const std::wstring& name = file.name;
         const std::wstring path = folder + name;
         lastPath_ = path;
-        if (view_.ProgressDue()) {
+        if (view_.ProgressDue() || file.size >= kShownFileSize) {
             view_.ShowCurrentFile(path);
             view_.ShowFileCount(tally_.files);
             view_.ShowHitCount(tally_.hits);

@@ -3,6 +3,7 @@
 // it a view over its labels and the system's folders, a test gives it fakes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,13 +30,19 @@ class TSweepView {
     virtual bool ProgressDue() = 0;
 };
 
-// One folder's enumeration, open while the object lives: the names (without folder)
-// of the files to examine, in the order the system lists them.
+// A file as its folder lists it: its name (without folder) and its size in bytes.
+struct TListedFile {
+    std::wstring name;
+    std::uint64_t size = 0;
+};
+
+// One folder's enumeration, open while the object lives: the files to examine, in the
+// order the system lists them.
 class TFolderListing {
   public:
     virtual ~TFolderListing() = default;
-    // The next name; false at the end of the folder or on any error.
-    virtual bool Next(std::wstring& name) = 0;
+    // The next file; false at the end of the folder or on any error.
+    virtual bool Next(TListedFile& file) = 0;
 };
 
 // The folders a run walks and their files.
@@ -67,8 +74,14 @@ struct TSweepTally {
 // The folder with a backslash appended when it does not end in one.
 std::wstring WithBackslash(std::wstring folder);
 
+// A file at least this large is always shown before it is read, whatever the pace:
+// reading it takes long enough for the eye to want its name, and for the window to
+// need its messages handled first.
+inline constexpr std::uint64_t kShownFileSize = 4u << 20;
+
 // Empties the report, then walks the four folders: for each file, when the view says
-// it is due, shows its path and the counts and lets pending messages through; scans
+// it is due or the file is large (kShownFileSize), shows its path and the counts and
+// lets pending messages through; scans
 // it; on a hit appends "Virus NAME trouvé dans PATH\r", performs `perHit`, repaints the
 // report, shows the hit count and lets messages through. After the last file the
 // labels show it and the number of files examined.

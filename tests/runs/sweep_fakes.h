@@ -44,8 +44,10 @@ class TFakeFolders : public TFolderSource {
   public:
     std::wstring windows = L"C:\\WINDOWS";
     std::wstring temp = L"C:\\TEMP\\";
-    // The files each search pattern lists, in listing order.
+    // The files each search pattern lists, in listing order, and the sizes the
+    // listing gives them (0 when not given).
     std::map<std::wstring, std::vector<std::wstring>> listings;
+    std::map<std::wstring, std::uint64_t> sizes;
     std::vector<std::wstring> opened;  // patterns, in order
     int open = 0;                      // listings open now
     int windowsAsked = 0;
@@ -68,11 +70,12 @@ class TFakeFolders : public TFolderSource {
             ++owner_.open;
         }
         ~Listing() override { --owner_.open; }
-        bool Next(std::wstring& name) override {
+        bool Next(TListedFile& file) override {
             if (next_ == names_.size()) {
                 return false;
             }
-            name = names_[next_++];
+            file.name = names_[next_++];
+            file.size = owner_.sizes.count(file.name) ? owner_.sizes.at(file.name) : 0;
             return true;
         }
 

@@ -103,6 +103,44 @@ TEST(ScanSweep, ProgressOnlyWhenDueButEveryHitAtOnce) {
     EXPECT_EQ(view.trace, expected);
 }
 
+// A large file is shown, with messages handled, before its long read, even when the
+// pace would have let it pass unseen.
+TEST(ScanSweep, ALargeFileIsShownBeforeItIsRead) {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+    view.dueEvery = 1000;
+    folders.listings[L"C:\\TEMP\\*.*"] = {L"a", L"b", L"big", L"c", L"edge"};
+    folders.sizes = {{L"b", kShownFileSize - 1}, {L"big", 512u << 20}, {L"edge", kShownFileSize}};
+    Sweep(view, folders, engine);
+    // clang-format off
+    const std::vector<std::wstring> expected = {
+        L"set=",
+        L"S1=C:\\TEMP\\a", L"LNb=0", L"LVirus=0", L"messages",
+        L"S1=C:\\TEMP\\big", L"LNb=2", L"LVirus=0", L"messages",
+        L"S1=C:\\TEMP\\edge", L"LNb=4", L"LVirus=0", L"messages",
+        L"S1=C:\\TEMP\\edge", L"LNb=5",
+    };
+    // clang-format on
+    EXPECT_EQ(view.trace, expected);
+}
+
+// Paths are handed over whole, however deep the folder.
+TEST(ScanSweep, APathOfThreeHundredCharactersReachesTheScanIntact) {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+    folders.temp = L"C:\\" + std::wstring(280, L'd') + L"\\";
+    const std::wstring name = L"probe-with-a-long-name.exe.";
+    folders.listings[folders.temp + L"*.*"] = {name};
+    engine.files[folders.temp + name] = Infected("V");
+    Sweep(view, folders, engine);
+    ASSERT_EQ(engine.scanned.size(), 1u);
+    EXPECT_EQ(engine.scanned[0], folders.temp + name);
+    EXPECT_GE(engine.scanned[0].size(), 300u);
+    EXPECT_EQ(view.report, L"Virus V trouvé dans " + folders.temp + name + L"\r");
+}
+
 TEST(ScanSweep, ReportHasOneLinePerHit) {
     struct Case {
         const char* name;
