@@ -1,6 +1,7 @@
 // The cleaning dialog under Wine over the prefix's real folders and its real start-up
 // key: infected files planted in the four folders, one held by a process, one
-// read-only; the exact report; runs after it that find what is left, then nothing.
+// read-only, a value starting another file of the same name; the exact report; runs
+// after it that find what is left, then nothing.
 #include "engine_fixture.h"
 #include "qh_nettoyageDlg.h"
 #include "run_dialog_fixture.h"
@@ -33,7 +34,9 @@ TEST_F(CleaningRunTest, ErasesTheFilesRemovesTheirEntriesAndReportsEachOutcome) 
         planted.Plant(Folder::Temp, L"scourwell-cln-e.exe", true, 0, L"scourwell-cln-sub"),
     };
     TAutorunValue autorunA(L"Scourwell test A", L"\"" + a + L"\" /quiet");
-    TAutorunValue autorunC(L"Scourwell test C", L"C:\\elsewhere\\SCOURWELL-CLN-C.EXE");
+    // Another program's file of the same name, listed before the value that starts c.
+    TAutorunValue elsewhereC(L"Scourwell test B", L"\"C:\\elsewhere\\SCOURWELL-CLN-C.EXE\" /background");
+    TAutorunValue autorunC(L"Scourwell test C", L"%WINDIR%\\SCOURWELL-CLN-C.EXE");
     TAutorunValue notD(L"Scourwell test not D", L"C:\\bin\\old-scourwell-cln-d.exe");
     auto holder = std::make_unique<TFileHolder>(c, true);
     ASSERT_TRUE(holder->Holding());
@@ -49,6 +52,7 @@ TEST_F(CleaningRunTest, ErasesTheFilesRemovesTheirEntriesAndReportsEachOutcome) 
     EXPECT_TRUE(std::filesystem::exists(d));
     EXPECT_FALSE(autorunA.Exists());
     EXPECT_FALSE(autorunC.Exists());
+    EXPECT_TRUE(elsewhereC.Exists()) << "it starts another file";
     EXPECT_TRUE(notD.Exists()) << "its data names another file";
     for (const auto& file : neverFound) {
         EXPECT_TRUE(std::filesystem::exists(file));
