@@ -73,7 +73,9 @@ TEST(Manifest, AsksForTheHighestAvailableRights) {
     EXPECT_EQ(info.UiAccess, 0u);
 }
 
-TEST(Manifest, NamesWindowsVistaTo11AsSupported) {
+// Windows 7 is the oldest system the program runs on (its folder listing needs it), so
+// Vista is not named.
+TEST(Manifest, NamesWindows7To11AsSupported) {
     // The layout of each element grew over Windows versions (Wine has the newer one), so
     // look for each system's identifier anywhere in the answer.
     std::vector<BYTE> answer(1024, 0xcc);
@@ -82,22 +84,28 @@ TEST(Manifest, NamesWindowsVistaTo11AsSupported) {
         << "error " << GetLastError();
     DWORD count = 0xdeadbeef;
     std::memcpy(&count, answer.data(), sizeof count);
-    EXPECT_EQ(count, 5u);
+    EXPECT_EQ(count, 4u);
     struct Case {
         const char* name;
         GUID id;
+        bool named;
     };
     constexpr Case kCases[] = {
-        {"Windows Vista", {0xe2011457, 0x1546, 0x43c5, {0xa5, 0xfe, 0x00, 0x8d, 0xee, 0xe3, 0xd3, 0xf0}}},
-        {"Windows 7", {0x35138b9a, 0x5d96, 0x4fbd, {0x8e, 0x2d, 0xa2, 0x44, 0x02, 0x25, 0xf9, 0x3a}}},
-        {"Windows 8", {0x4a2f28e3, 0x53b9, 0x4441, {0xba, 0x9c, 0xd6, 0x9d, 0x4a, 0x4a, 0x6e, 0x38}}},
-        {"Windows 8.1", {0x1f676c76, 0x80e1, 0x4239, {0x95, 0xbb, 0x83, 0xd0, 0xf6, 0xd0, 0xda, 0x78}}},
-        {"Windows 10 and 11", {0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}}},
+        {"Windows Vista",
+         {0xe2011457, 0x1546, 0x43c5, {0xa5, 0xfe, 0x00, 0x8d, 0xee, 0xe3, 0xd3, 0xf0}},
+         false},
+        {"Windows 7", {0x35138b9a, 0x5d96, 0x4fbd, {0x8e, 0x2d, 0xa2, 0x44, 0x02, 0x25, 0xf9, 0x3a}}, true},
+        {"Windows 8", {0x4a2f28e3, 0x53b9, 0x4441, {0xba, 0x9c, 0xd6, 0x9d, 0x4a, 0x4a, 0x6e, 0x38}}, true},
+        {"Windows 8.1", {0x1f676c76, 0x80e1, 0x4239, {0x95, 0xbb, 0x83, 0xd0, 0xf6, 0xd0, 0xda, 0x78}}, true},
+        {"Windows 10 and 11",
+         {0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}},
+         true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const auto* first = reinterpret_cast<const BYTE*>(&c.id);
-        EXPECT_NE(std::search(answer.begin(), answer.end(), first, first + sizeof c.id), answer.end());
+        EXPECT_EQ(std::search(answer.begin(), answer.end(), first, first + sizeof c.id) != answer.end(),
+                  c.named);
     }
 }
 
