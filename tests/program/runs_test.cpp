@@ -83,22 +83,22 @@ TEST(ProgramRuns, DetectionListsAndChangesNothingThenCleaningErasesTheFilesAndTh
     EXPECT_TRUE(program.Running());
 }
 
-// Hundreds of hits, each with the long text of a file that could not be erased: the
-// status area holds the whole report, its verdict included.
-TEST(ProgramRuns, AReportOfHundredsOfHitsIsShownToItsEnd) {
+// Over a hundred hits with long names, each with the long text of a file that could
+// not be erased: the status area holds the whole report, its verdict included.
+TEST(ProgramRuns, AReportOfOverAHundredHitsIsShownToItsEnd) {
     runstest::WriteSignatureFile();
     runstest::TPlantedFiles files;
-    constexpr int kHits = 200;
+    constexpr int kHits = 130;
+    const std::wstring stem = L"scourwell-many-" + std::wstring(100, L'n') + L"-";
     for (int i = 0; i < kHits; ++i) {
-        files.Plant(Folder::Temp, L"scourwell-many-" + std::to_wstring(i) + L".exe", true,
-                    FILE_ATTRIBUTE_READONLY);
+        files.Plant(Folder::Temp, stem + std::to_wstring(i) + L".exe", true, FILE_ATTRIBUTE_READONLY);
     }
     MovePointerAway();
     Program program;
 
     const std::wstring report =
         RunFromMainWindow(program, L"&Nettoyage", kCleaningCaption, L"&Nettoyer", L"Nettoyage terminé.");
-    EXPECT_GT(report.size(), 32000u);
+    EXPECT_GT(report.size(), 32767u) << "longer than an EDIT holds by default";
     size_t hits = 0;
     for (size_t at = report.find(L"Virus Test.Ver-É trouvé dans "); at != std::wstring::npos;
          at = report.find(L"Virus Test.Ver-É trouvé dans ", at + 1)) {
