@@ -8,6 +8,15 @@
 #include "qh_nettoyageDlg.h"
 #include "qh_tarnwick.h"
 
+namespace {
+
+// What the user reads when one of the windows cannot be created.
+constexpr const wchar_t* kWindowFailureText =
+    L"Scourwell n'a pas pu créer une de ses fenêtres et ne peut pas démarrer. "
+    L"Fermez d'autres programmes, puis relancez-le.";
+
+}  // namespace
+
 int StartProgram(ui::Application& app) {
     app.title = L"Brindlecove Scourwell";
     try {
@@ -17,10 +26,12 @@ int StartProgram(ui::Application& app) {
         DetectionDlg = &app.CreateForm<TDetectionDlg>();
         PubQuornhelmDlg = &app.CreateForm<TPubQuornhelmDlg>();
         NettoyageDlg = &app.CreateForm<TNettoyageDlg>();
-    } catch (const std::exception& error) {
-        // A window that cannot be made leaves nothing to run.
-        app.ShowException(error);
-        return 1;
+    } catch (const std::exception&) {
+        // A window that cannot be made leaves nothing to run; what failed inside is of
+        // no use to the user.
+        app.ShowError(kWindowFailureText);
+        return 0;
     }
-    return app.Run();
+    app.Run();
+    return 0;
 }

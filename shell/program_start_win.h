@@ -5,5 +5,7 @@
 
 #include "application_win.h"
 
-// Starts the program with `app` and returns when it ends; yields its exit code.
+// Starts the program with `app` and returns when it ends. When a window cannot be
+// created, the error display says so and the program ends there. Yields the exit code:
+// 0 in every case.
 int StartProgram(ui::Application& app);
