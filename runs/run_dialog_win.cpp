@@ -97,11 +97,6 @@ void TRunControls::Reset() {
 }
 
 void TRunControls::Run(TRunKind kind, const std::function<THitAddition(TSweepView&)>& perHit) {
-    // A click that message processing delivers during a run finds the button disabled;
-    // this covers any other way in.
-    if (!IsWindowEnabled(buttonDetection->Handle())) {
-        return;
-    }
     TRunButtonLock lock(*buttonDetection, *buttonQuitter);
     TDialogView view(*this);
     TSystemFolders folders;

@@ -1,8 +1,31 @@
 #include "scan_run.h"
 
+#include <atomic>
 #include <utility>
 
 namespace {
+
+// One run at a time in the process. The signature table and the working buffer are the
+// process's, and a run lets window messages through as it goes: a run started from one
+// of them would load and free the table under the run already going.
+class TRunGuard {
+  public:
+    TRunGuard() : held_(!running_.exchange(true)) {}
+    ~TRunGuard() {
+        if (held_) {
+            running_.store(false);
+        }
+    }
+    TRunGuard(const TRunGuard&) = delete;
+    TRunGuard& operator=(const TRunGuard&) = delete;
+
+    // False when another run was going on: this one must not start.
+    bool Held() const { return held_; }
+
+  private:
+    static inline std::atomic<bool> running_{false};
+    bool held_;
+};
 
 // The run's hold on the signature table and the working buffer: each released
 // exactly once, by Release or, when an error leaves the run, by the destructor.
@@ -67,6 +90,10 @@ std::wstring SignatureFilePath(const std::wstring& programPath) {
 
 void PerformRun(TRunKind kind, TSweepView& view, TFolderSource& folders, TScanEngine& engine,
                 const THitAddition& perHit) {
+    const TRunGuard guard;
+    if (!guard.Held()) {
+        return;
+    }
     TEngineSession session(engine);
     const std::optional<std::size_t> loaded = engine.Load();
     if (!loaded || *loaded == 0) {

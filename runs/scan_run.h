@@ -46,11 +46,12 @@ class TSignatureEngine : public TScanEngine {
 // a backslash if that does not end in one, then "sf.dat".
 std::wstring SignatureFilePath(const std::wstring& programPath);
 
-// Performs one run. When the signatures cannot be loaded or hold none, the report
-// says so and nothing else changes. Otherwise the folders are walked and the verdict
-// written: a detection and a cleaning without hits replace the report, a cleaning
-// with hits appends its closing line. The table and the buffer are released exactly
-// once, before the verdict, also when an error ends the run (it is passed on, and no
-// verdict is written).
+// Performs one run; when another run is going on in the process (this one was started
+// from a message it let through), does nothing at all. When the signatures cannot be
+// loaded or hold none, the report says so and nothing else changes. Otherwise the
+// folders are walked and the verdict written: a detection and a cleaning without hits
+// replace the report, a cleaning with hits appends its closing line. The table and the
+// buffer are released exactly once, before the verdict, also when an error ends the
+// run (it is passed on, and no verdict is written).
 void PerformRun(TRunKind kind, TSweepView& view, TFolderSource& folders, TScanEngine& engine,
                 const THitAddition& perHit = {});

@@ -36,12 +36,19 @@ void TTarnwickMain::FormActivate() {
     Info->SetCaption(kWelcomeText);
 }
 
-void TTarnwickMain::TransparentButton4Click() {
+bool ProductMutexExisted(TCreateMutex create) {
     // The handle is deliberately neither kept nor closed: this process holds the
     // mutex open until it ends, so that a second copy leaving meanwhile sees the
     // product as running and skips the advice. The system closes it at exit.
-    CreateMutexW(nullptr, FALSE, kProductMutexName);
-    if (GetLastError() != ERROR_ALREADY_EXISTS)
+    // The last error is cleared first: CreateMutexW is documented to set it when the
+    // mutex existed, not to clear it when it creates one.
+    SetLastError(ERROR_SUCCESS);
+    create(nullptr, FALSE, kProductMutexName);
+    return GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+void TTarnwickMain::TransparentButton4Click() {
+    if (!ProductMutexExisted())
         PubQuornhelmDlg->ShowModal();
     Close();
 }

@@ -21,6 +21,13 @@ inline constexpr const wchar_t* kWelcomeText =
 // The mutex the maker's full antivirus product holds while it runs.
 inline constexpr const wchar_t* kProductMutexName = L"Brindlecove";
 
+// CreateMutexW, or a test's stand-in for it.
+using TCreateMutex = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name);
+
+// Creates the product's mutex, or opens it when it exists; true when it existed. The
+// handle stays open until the process ends (see TransparentButton4Click).
+bool ProductMutexExisted(TCreateMutex create = &CreateMutexW);
+
 class TTarnwickMain : public ui::Form {
   public:
     TTarnwickMain();

@@ -25,8 +25,15 @@ bool Button::HasAccessLetter(wchar_t letter) const {
 }
 
 void Button::OnCommand(WORD code) {
-    if (code == BN_CLICKED && onClick)
+    if (code == BN_CLICKED && onClick && CanAct())
         onClick();
+}
+
+// BM_CLICK, or a BN_CLICKED sent by another program, reaches a button whatever state it
+// is in; and disabling a window leaves its buttons enabled, so a dialog that disables
+// the main window does not stop them alone.
+bool Button::CanAct() const {
+    return IsWindowEnabled(hwnd_) && IsWindowEnabled(GetAncestor(hwnd_, GA_ROOT));
 }
 
 LRESULT Button::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -1,7 +1,8 @@
 // Push button: a real BUTTON with BS_OWNERDRAW, so focus, Space, BN_CLICKED and
 // BM_CLICK come from the class; we paint a flat modern face from the item state, with
 // a hot state while the pointer is over it. Enter and the access letter reach it
-// through the application's message loop (Application::HandleKeys).
+// through the application's message loop (Application::HandleKeys). A click, however
+// it comes, does nothing while the button or its window is disabled.
 #pragma once
 
 #include "control_win.h"
@@ -22,6 +23,9 @@ class Button : public Control {
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   private:
+    // Whether a click may act: the button and its top-level window are enabled.
+    bool CanAct() const;
+
     bool hot_ = false;
 };
 

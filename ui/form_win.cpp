@@ -131,8 +131,9 @@ int Form::ShowModal() {
     HWND previous = GetActiveWindow();
     modal_ = true;
     modalResult_ = 0;
-    Show();
+    // The others first: once the form is up, nothing may act on them any more.
     const std::vector<HWND> disabled = DisableOtherWindows(hwnd_);
+    Show();
     while (modalResult_ == 0 && app.HandleMessage()) {
     }
     if (modalResult_ == 0)

@@ -29,8 +29,9 @@ class Form : public HintOwner {
 
     // Centres the form on the screen, shows and activates it.
     void Show();
-    // Shows the form and runs a message loop until it closes; the program's other
-    // windows are disabled meanwhile. Yields the modal result (IDCANCEL on close).
+    // Disables the program's other windows, shows the form and runs a message loop
+    // until it closes, then enables them again. Yields the modal result (IDCANCEL on
+    // close).
     int ShowModal();
     bool Modal() const { return modal_; }
     // Hides the form, ending its modal showing; closing the main window ends the

@@ -50,6 +50,15 @@ class Program {
     HWND Info() const;
     // The control that has the keyboard focus in the program.
     HWND Focus() const;
+    // A message box the program shows now (a visible window of the dialog class), or
+    // nullptr.
+    HWND ShownMessageBox() const;
+
+    // Runs `act` while the program's thread is suspended: whatever `act` posts to the
+    // program is all in its queue, in that order, when the program next looks. The
+    // program answers no sent message meanwhile, so `act` must not ask it anything
+    // (find its windows before).
+    void WhilePaused(const std::function<void()>& act) const;
 
     // Returns once the program has looked at the pointer again: two messages sent
     // and answered, so its loop has run out of messages at least once in between.

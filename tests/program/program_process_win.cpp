@@ -31,6 +31,15 @@ BOOL CALLBACK CollectForm(HWND hwnd, LPARAM lp) {
     return TRUE;
 }
 
+BOOL CALLBACK CollectMessageBox(HWND hwnd, LPARAM lp) {
+    auto* search = reinterpret_cast<Search*>(lp);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (process == search->process && IsWindowVisible(hwnd) && ClassOf(hwnd) == L"#32770")
+        search->found.push_back(hwnd);
+    return TRUE;
+}
+
 struct ChildSearch {
     std::wstring caption;
     HWND found;
@@ -139,6 +148,23 @@ HWND Program::Focus() const {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
+}
+
+HWND Program::ShownMessageBox() const {
+    Search search{process_.dwProcessId, {}};
+    EnumWindows(&CollectMessageBox, reinterpret_cast<LPARAM>(&search));
+    return search.found.empty() ? nullptr : search.found.front();
+}
+
+void Program::WhilePaused(const std::function<void()>& act) const {
+    struct Resume {
+        HANDLE thread;
+        ~Resume() { ResumeThread(thread); }
+    };
+    if (SuspendThread(process_.hThread) == static_cast<DWORD>(-1))
+        throw std::runtime_error("cannot suspend the program's thread");
+    const Resume resume{process_.hThread};
+    act();
 }
 
 void Program::Settle() const {

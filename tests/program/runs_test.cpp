@@ -1,5 +1,6 @@
 // A whole detection and a whole cleaning, started from the real program's main window,
-// on infected files planted in the four folders and start-up values naming them.
+// on infected files planted in the four folders and start-up values naming them; and
+// clicks on other buttons during a detection, which start nothing.
 #include "fixture.h"
 #include "planted_files.h"
 
@@ -24,6 +25,15 @@ std::wstring RunFromMainWindow(const Program& program, const wchar_t* mainButton
     PostClick(ChildByCaption(dialog, L"&Fermer"));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog) && IsWindowEnabled(program.Main()); }));
     return report;
+}
+
+// The texts a message box shows, its icon's empty one aside.
+std::wstring MessageBoxText(HWND box) {
+    std::wstring text;
+    for (HWND s = FindWindowExW(box, nullptr, L"Static", nullptr); s;
+         s = FindWindowExW(box, s, L"Static", nullptr))
+        text += Text(s);
+    return text;
 }
 
 bool Exists(const std::wstring& path) {
@@ -107,6 +117,70 @@ TEST(ProgramRuns, AReportOfOverAHundredHitsIsShownToItsEnd) {
     EXPECT_EQ(hits, size_t{kHits});
     const std::wstring end = L"\r\n\r\nNettoyage terminé.";
     EXPECT_EQ(report.substr(report.size() - std::min(report.size(), end.size())), end);
+}
+
+// A detection lets window messages through while it runs, so clicks sent to the
+// program's other buttons meanwhile (by an automation tool, say) reach them: the main
+// window's, disabled under the detection dialog, and the hidden cleaning dialog's. None
+// may act: no second dialog, no error box, and no cleaning run that would load and free
+// the process's signatures under the detection, which would then find nothing.
+TEST(ProgramRuns, ClicksOnOtherButtonsDuringADetectionStartNothing) {
+    runstest::WriteSignatureFile();
+    runstest::TPlantedFiles files;
+    // In the last folder walked, so the detection reads it after the clicks; read-only,
+    // so a cleaning run started among them could not erase it: only the verdict tells
+    // whether the detection kept its signatures.
+    const std::wstring infected =
+        files.Plant(Folder::Temp, L"scourwell-one-run.exe", true, FILE_ATTRIBUTE_READONLY);
+    MovePointerAway();
+    Program program;
+    HWND detection = program.Window(kDetectionCaption);
+    HWND cleaning = program.Window(kCleaningCaption);
+    PostClick(program.Control(kMainCaption, L"&Détection"));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(detection) && !IsWindowEnabled(program.Main()); }));
+    HWND status = FindWindowExW(ChildByCaption(detection, L"Statut"), nullptr, L"Edit", nullptr);
+    HWND cleaningStatus = FindWindowExW(ChildByCaption(cleaning, L"Statut"), nullptr, L"Edit", nullptr);
+    const std::wstring cleaningText = Text(cleaningStatus);
+
+    // All queued at once: the run button's click comes first and starts the detection,
+    // which lets the others through at its first file. The buttons are found first: a
+    // suspended program answers no question.
+    const HWND buttons[] = {
+        ChildByCaption(detection, L"&Détecter"),      program.Control(kMainCaption, L"&Nettoyage"),
+        ChildByCaption(cleaning, L"&Nettoyer"),       ChildByCaption(cleaning, L"&Fermer"),
+        program.Control(kMainCaption, L"&Détection"),
+    };
+    for (HWND button : buttons)
+        ASSERT_NE(button, nullptr);
+    program.WhilePaused([&] {
+        for (HWND button : buttons)
+            PostClick(button);
+    });
+    bool cleaningShown = false;
+    std::wstring boxText;
+    HWND lastBox = nullptr;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            cleaningShown = cleaningShown || IsWindowVisible(cleaning);
+            HWND box = program.ShownMessageBox();
+            if (box && box != lastBox) {
+                lastBox = box;
+                boxText += MessageBoxText(box) + L" ";
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            }
+            return Text(status).find(L"Analyse terminée.") != std::wstring::npos;
+        },
+        std::chrono::seconds(240)));
+    EXPECT_FALSE(cleaningShown) << "no second dialog";
+    EXPECT_TRUE(boxText.empty()) << "no error box: " << Narrow(boxText);
+    EXPECT_EQ(Text(status).rfind(L"Analyse terminée.\r\nVotre PC est contaminé par le virus Blackmal.", 0),
+              0u)
+        << Narrow(Text(status));
+    EXPECT_EQ(Text(cleaningStatus), cleaningText) << "no cleaning ran";
+    EXPECT_TRUE(Exists(infected));
+    PostClick(ChildByCaption(detection, L"&Fermer"));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(detection) && IsWindowEnabled(program.Main()); }));
+    EXPECT_TRUE(program.Running());
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // One run with fakes: the verdicts of both kinds, with and without files that could
 // not be examined; the cleaning's pieces for every outcome; a signature file that
 // cannot be used; errors that end a run, each releasing the table and the buffer
-// exactly once.
+// exactly once; one run at a time.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "cleaning.h"
 #include "sweep_fakes.h"
@@ -205,6 +206,72 @@ TEST(PerformRun, ErrorsEndTheRunWithoutVerdictAndReleaseEverythingOnce) {
         f.ExpectReleasedOnce(c.buffers);
         EXPECT_EQ(f.view.report, c.walked ? L"" : L"prompt") << "no verdict";
         EXPECT_EQ(!f.folders.opened.empty(), c.walked);
+    }
+}
+
+// A run lets window messages through, and one of them may start another run: the
+// signature table is the process's, so that run would load and free it under the
+// first. It does nothing instead, and the first ends as if alone.
+TEST(PerformRun, ARunStartedDuringAnotherDoesNothing) {
+    RunFixture f;
+    f.engine.files[kFileB] = Infected("V");
+    struct Reentering : TFakeView {
+        std::function<void()> onMessages;
+        void ProcessMessages() override {
+            TFakeView::ProcessMessages();
+            if (onMessages) {
+                std::exchange(onMessages, nullptr)();
+            }
+        }
+    } view;
+    TFakeView secondView;
+    bool asked = false;
+    int secondErases = 0;
+    const TRemovals removal{.deleteFile =
+                                [&](const std::wstring&) {
+                                    ++secondErases;
+                                    return true;
+                                },
+                            .removeAutorun = [](const std::wstring&) { return false; }};
+    view.onMessages = [&] {
+        asked = true;
+        PerformRun(TRunKind::Cleaning, secondView, f.folders, f.engine,
+                   CleaningAddition(secondView, removal));
+    };
+    PerformRun(TRunKind::Detection, view, f.folders, f.engine);
+    EXPECT_TRUE(asked) << "the second run was asked for during the first";
+    EXPECT_TRUE(secondView.trace.empty()) << "the second run showed nothing";
+    EXPECT_EQ(secondErases, 0);
+    EXPECT_EQ(view.report,
+              L"Analyse terminée.\rVotre PC est contaminé par le virus Blackmal.\r"
+              L"Utilisez la fonction de nettoyage pour supprimer le virus.");
+    f.ExpectReleasedOnce(1);
+}
+
+// The guard goes with the run that holds it, however that run ends.
+TEST(PerformRun, ARunAfterAnotherEndsRuns) {
+    struct Case {
+        const char* name;
+        std::function<void(RunFixture&)> arrange;
+    };
+    const Case cases[] = {
+        {"after a verdict", [](RunFixture&) {}},
+        {"after signatures that cannot be used", [](RunFixture& f) { f.engine.loadResult = std::nullopt; }},
+        {"after an error in the walk", [](RunFixture& f) { f.engine.throwAt = kFileB; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture first;
+        c.arrange(first);
+        try {
+            PerformRun(TRunKind::Detection, first.view, first.folders, first.engine);
+        } catch (const std::exception&) {
+        }
+        RunFixture next;
+        PerformRun(TRunKind::Detection, next.view, next.folders, next.engine);
+        EXPECT_EQ(next.view.report,
+                  L"Analyse terminée.\rAucun fichier contaminé par le virus Blackmal détecté");
+        next.ExpectReleasedOnce(1);
     }
 }
 

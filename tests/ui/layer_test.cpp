@@ -1,6 +1,7 @@
 // The form builder and the controls: places and sizes from the layout, fonts and
 // colours, tab order, labels that size themselves and break lines at a lone CR, and
-// the keys of the owner-drawn buttons.
+// the keys of the owner-drawn buttons, which do nothing while they or their window are
+// disabled.
 #include "fixture.h"
 
 namespace uitest {
@@ -105,6 +106,35 @@ TEST_F(LayerTest, ButtonsClickOnAccessLetterEnterSpaceAndBmClick) {
     dialog.ShowModal();
     EXPECT_EQ(after, (std::vector<int>{1, 2, 2, 3, 4, 5}));
     EXPECT_EQ(dialog.closes, 1) << "Alt+F closed the dialog";
+}
+
+// Disabling a window leaves its buttons enabled, and BM_CLICK, Enter or a BN_CLICKED
+// sent by another program still reach them.
+TEST_F(LayerTest, ButtonsDoNothingWhileTheyOrTheirWindowAreDisabled) {
+    struct Case {
+        const char* name;
+        bool buttonEnabled, windowEnabled;
+        int opened;
+    };
+    const Case cases[] = {
+        {"both enabled", true, true, 3},
+        {"button disabled", false, true, 0},
+        {"window disabled", true, false, 0},
+    };
+    HWND button = main.buttonOpen->Handle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.opened = 0;
+        EnableWindow(button, c.buttonEnabled);
+        EnableWindow(main.Handle(), c.windowEnabled);
+        wintest::Click(button);
+        main.buttonOpen->Click();  // as Enter and the access letters do
+        SendMessageW(main.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+        EXPECT_EQ(main.opened, c.opened);
+        EnableWindow(button, TRUE);
+        EnableWindow(main.Handle(), TRUE);
+    }
 }
 
 TEST_F(LayerTest, ButtonsShowTheHandCursorWhereTheLayoutAsksForIt) {

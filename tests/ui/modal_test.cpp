@@ -1,12 +1,63 @@
-// Forms shown modally by our own loop: other windows disabled meanwhile, the previous
-// active window active again afterwards, hidden and not destroyed on close, the
-// activation event, and the focused control kept between showings.
+// Forms shown modally by our own loop: other windows disabled meanwhile, already when
+// the form appears; the previous active window active again afterwards, hidden and not
+// destroyed on close, the activation event, and the focused control kept between
+// showings.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "fixture.h"
 
 namespace uitest {
 namespace {
 
 using ModalTest = UiTest;
+
+// Whether the main window took input at the moments the dialog was shown and activated,
+// seen by a hook on the messages sent to this thread's windows.
+class ShowingWatch {
+  public:
+    ShowingWatch(HWND dialog, HWND main)
+        : hook_(SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId())) {
+        dialog_ = dialog;
+        main_ = main;
+        seen_.clear();
+    }
+    ~ShowingWatch() { UnhookWindowsHookEx(hook_); }
+    ShowingWatch(const ShowingWatch&) = delete;
+    ShowingWatch& operator=(const ShowingWatch&) = delete;
+    bool Hooked() const { return hook_ != nullptr; }
+    // "shown" and "activated", in the order they came, each with the main window's state.
+    static const std::vector<std::pair<std::string, bool>>& Seen() { return seen_; }
+
+  private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lp);
+        if (code == HC_ACTION && sent->hwnd == dialog_) {
+            if (sent->message == WM_SHOWWINDOW && sent->wParam)
+                seen_.emplace_back("shown", IsWindowEnabled(main_) != FALSE);
+            if (sent->message == WM_ACTIVATE && LOWORD(sent->wParam) != WA_INACTIVE)
+                seen_.emplace_back("activated", IsWindowEnabled(main_) != FALSE);
+        }
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+
+    static inline HWND dialog_ = nullptr;
+    static inline HWND main_ = nullptr;
+    static inline std::vector<std::pair<std::string, bool>> seen_;
+    HHOOK hook_;
+};
+
+// Nothing may act on the main window while the dialog is up, not even in the moment it
+// appears.
+TEST_F(ModalTest, TheMainWindowIsDisabledBeforeTheDialogIsShownAndActivated) {
+    ShowingWatch watch(dialog.Handle(), main.Handle());
+    ASSERT_TRUE(watch.Hooked());
+    wintest::Script script({[&] { wintest::Click(dialog.buttonClose->Handle()); }});
+    dialog.ShowModal();
+    const std::vector<std::pair<std::string, bool>> expected = {{"shown", false}, {"activated", false}};
+    EXPECT_EQ(ShowingWatch::Seen(), expected) << "each with the main window enabled (true) or not";
+}
 
 TEST_F(ModalTest, OtherWindowsAreDisabledWhileTheDialogIsUp) {
     bool mainEnabled = true, dialogEnabled = false, dialogActive = false;
