@@ -9,24 +9,6 @@ namespace {
 
 using runstest::Folder;
 
-// Opens a run dialog from the main window, starts its run, waits for the verdict that
-// begins with `end`, closes the dialog again and yields the status area's text.
-std::wstring RunFromMainWindow(const Program& program, const wchar_t* mainButton,
-                               const wchar_t* dialogCaption, const wchar_t* runButton, const wchar_t* end) {
-    HWND dialog = program.Window(dialogCaption);
-    PostClick(program.Control(kMainCaption, mainButton));
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) && !IsWindowEnabled(program.Main()); }));
-    HWND status = FindWindowExW(ChildByCaption(dialog, L"Statut"), nullptr, L"Edit", nullptr);
-    PostClick(ChildByCaption(dialog, runButton));
-    EXPECT_TRUE(
-        WaitUntil([&] { return Text(status).find(end) != std::wstring::npos; }, std::chrono::seconds(240)))
-        << Narrow(Text(status));
-    const std::wstring report = Text(status);
-    PostClick(ChildByCaption(dialog, L"&Fermer"));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog) && IsWindowEnabled(program.Main()); }));
-    return report;
-}
-
 // The texts a message box shows, its icon's empty one aside.
 std::wstring MessageBoxText(HWND box) {
     std::wstring text;
@@ -34,10 +16,6 @@ std::wstring MessageBoxText(HWND box) {
          s = FindWindowExW(box, s, L"Static", nullptr))
         text += Text(s);
     return text;
-}
-
-bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 TEST(ProgramRuns, DetectionListsAndChangesNothingThenCleaningErasesTheFilesAndTheirStartUpValues) {

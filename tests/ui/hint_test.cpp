@@ -27,7 +27,7 @@ TEST_F(HintTest, HintFollowsThePointerAndOnlyChangesRaiseTheEvent) {
     HWND label = dialog.Label1->Handle();
     HWND throwButton = dialog.buttonThrow->Handle();
     HWND mainButton = main.buttonOpen->Handle();
-    wintest::Script script({
+    std::vector<std::function<void()>> steps{
         [&] {
             MoveTo({1, 1});
         },
@@ -55,7 +55,11 @@ TEST_F(HintTest, HintFollowsThePointerAndOnlyChangesRaiseTheEvent) {
         [&] { MoveTo(CentreOf(mainButton)); },
         look,  // the main window's button: disabled under the modal dialog, no hint
         [&] { wintest::Click(dialog.buttonClose->Handle()); },
-    });
+    };
+    // Steps far enough apart that the loop runs out of messages between a move and the
+    // next look even where the program runs slowly: the 32-bit build under emulation
+    // missed the move onto "Fermer" with the usual 30 ms.
+    wintest::Script script(std::move(steps), 150);
     dialog.ShowModal();
     EXPECT_EQ(seen, (std::vector<std::wstring>{L"Lance une erreur", L"Lance une erreur", L"Bulle du groupe",
                                                L"Bulle du groupe", L"Fermer", L"", L"", L""}));
