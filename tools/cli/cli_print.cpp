@@ -1,6 +1,4 @@
-#include "sfdat_print.h"
-
-#include "sfdat.h"
+#include "cli_print.h"
 
 namespace {
 
