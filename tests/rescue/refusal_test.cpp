@@ -99,8 +99,10 @@ TEST_F(RescueTest, AVolumeMountedReadOnlyIsRefusedBeforeAnything) {
     }
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
-    for (const char* part : {"est monté en lecture seule : rien n'a été fait", "mount -o remount,rw",
-                             "complètement arrêté", "démarrage\nrapide"}) {
+    for (const std::string& part :
+         {std::string("est monté en lecture seule : rien n'a été fait"), "sudo umount " + root.string(),
+          "sudo mount -t ntfs-3g /dev/PARTITION " + root.string(), std::string("complètement arrêté"),
+          std::string("démarrage\nrapide")}) {
         EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << run.err;
     }
     EXPECT_EQ(Differences(before, TreeState(root)), "");

@@ -75,16 +75,14 @@ std::string ClosingLines(bool clean, const TRescueTally& tally, const std::files
 }
 
 std::string ReadOnlyMessage(const std::filesystem::path& root) {
+    // ntfs-3g cannot be remounted in place: the volume is unmounted and mounted again.
     const std::string mount = PrintablePath(root);
     return "scourwell-rescue : " + mount +
            " est monté en lecture seule : rien n'a été fait.\n"
-           "Pour nettoyer, montez le volume en écriture, par exemple :\n"
-           "    sudo mount -o remount,rw " +
-           mount +
-           "\n"
-           "ou, après l'avoir démonté : sudo mount -t ntfs3 /dev/PARTITION " +
-           mount +
-           "\n"
+           "Pour nettoyer, démontez le volume et montez-le en écriture, par exemple :\n"
+           "    sudo umount " +
+           mount + "\n    sudo mount -t ntfs-3g /dev/PARTITION " + mount +
+           "    (ou -t ntfs3)\n"
            "Windows doit d'abord être complètement arrêté : la mise en veille prolongée et le démarrage\n"
            "rapide laissent le volume en cours d'utilisation (c'est souvent pourquoi il est monté en\n"
            "lecture seule), et le modifier alors peut l'endommager. Démarrez Windows et arrêtez-le par\n"
