@@ -1,5 +1,7 @@
 #include "bcs_file.h"
 
+#include "quiet_open_posix.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +15,8 @@ bool TReadOnlyFile::Open(const std::filesystem::path& path) {
     Close();
     // O_NONBLOCK keeps a FIFO without a writer from blocking the open; reads then
     // block again, so that a pipe is read to its real end, not to a momentary lull.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A scan leaves the file's access time as it was, where the system lets it.
+    const int fd = OpenQuietly(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return false;
     }

@@ -6,6 +6,10 @@ constexpr wchar_t kSignatureFileBroken[] =
 constexpr wchar_t kNothingFound[] = L"Aucun fichier contaminé par le virus Blackmal détecté";
 }  // namespace
 
+std::wstring HitText(const std::wstring& virusName, const std::wstring& path) {
+    return L"Virus " + virusName + L" trouvé dans " + path;
+}
+
 std::wstring LoadFailureText(TRunKind kind) {
     const std::wstring head = kind == TRunKind::Detection ? L"Analyse impossible." : L"Nettoyage impossible.";
     return head + L"\r" + kSignatureFileBroken;

@@ -15,6 +15,8 @@ inline constexpr wchar_t kAutorunRemoved[] = L"- clé autorun registry supprimé
 inline constexpr wchar_t kAutorunNotRemoved[] = L" )";
 inline constexpr wchar_t kHitEnd[] = L"\r\r";
 
+// The report line's text for one infected file: "Virus NAME trouvé dans PATH".
+std::wstring HitText(const std::wstring& virusName, const std::wstring& path);
 // Shown instead of a verdict when the signatures cannot be loaded or hold none.
 std::wstring LoadFailureText(TRunKind kind);
 // The verdict that replaces the report after a walk (detection, or a cleaning that

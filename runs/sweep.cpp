@@ -3,6 +3,7 @@
 #include <array>
 
 #include "bcs_text.h"
+#include "run_texts.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ class TFolderWalk {
     }
 
     void Report(const std::wstring& folder, const std::wstring& name, const TVirusInfo& info) {
-        view_.AppendReport(L"Virus " + Cp1252ToWide(info.VirusName) + L" trouvé dans " + folder + name +
-                           L"\r");
+        view_.AppendReport(HitText(Cp1252ToWide(info.VirusName), folder + name) + L"\r");
         if (perHit_) {
             perHit_(folder, name);
         }

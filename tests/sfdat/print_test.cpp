@@ -1,7 +1,7 @@
 // How sfdat prints names: one line each, whatever they hold.
 
 #include "sfdat.h"
-#include "sfdat_print.h"
+#include "cli_print.h"
 
 #include <gtest/gtest.h>
 

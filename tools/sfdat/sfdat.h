@@ -33,6 +33,3 @@ int RunSfdat(std::span<const std::filesystem::path> args, std::ostream& out, std
 int RunBuild(const TBuildArgs& args, std::ostream& out, std::ostream& err);
 int RunList(const TListArgs& args, std::ostream& out, std::ostream& err);
 int RunScan(const TScanArgs& args, std::ostream& out, std::ostream& err);
-
-// A path as UTF-8 text; on Windows a lone surrogate in a name becomes "\uDXXX".
-std::string ToUtf8(const std::filesystem::path& path);

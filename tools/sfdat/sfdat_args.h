@@ -3,6 +3,8 @@
 
 #include "sfdat.h"
 
+#include "cli_print.h"
+
 #include <filesystem>
 #include <span>
 #include <string>

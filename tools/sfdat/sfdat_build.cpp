@@ -1,8 +1,9 @@
 // sfdat build: turns a text source into a signature file, or refuses and writes nothing.
 
 #include "sfdat.h"
-#include "sfdat_print.h"
 #include "sfdat_source.h"
+
+#include "cli_print.h"
 
 #include "bcs_format.h"
 

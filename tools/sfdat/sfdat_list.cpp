@@ -2,8 +2,9 @@
 // hold blanks): index from 1, name, pattern text, pattern length in bytes.
 
 #include "sfdat.h"
-#include "sfdat_load.h"
-#include "sfdat_print.h"
+
+#include "cli_print.h"
+#include "cli_signatures.h"
 
 #include "bcs_scan.h"
 #include "bcs_text.h"
@@ -11,7 +12,7 @@
 #include <ostream>
 
 int RunList(const TListArgs& args, std::ostream& out, std::ostream& err) {
-    TLoadedSignatures signatures;
+    TLoadedSignatures signatures("sfdat");
     if (!signatures.Load(args.file, err)) {
         return 1;
     }

@@ -2,9 +2,10 @@
 // or "PATH: ERROR reason"; the exit status tells found (1), unreadable (2) or clean (0).
 
 #include "sfdat.h"
-#include "sfdat_load.h"
-#include "sfdat_print.h"
-#include "sfdat_walk.h"
+
+#include "cli_print.h"
+#include "cli_signatures.h"
+#include "cli_walk.h"
 
 #include "bcs_file.h"
 #include "bcs_scan.h"
@@ -69,13 +70,8 @@ class TScanRun {
 }  // namespace
 
 int RunScan(const TScanArgs& args, std::ostream& out, std::ostream& err) {
-    TLoadedSignatures signatures;
-    if (!signatures.Load(args.signatureFile, err)) {
-        return kExitUsage;
-    }
-    // Against no signature every file would pass: such a scan proves nothing.
-    if (SignatureTable->Entries.empty()) {
-        err << "sfdat: " << PrintablePath(args.signatureFile) << " holds no signature: nothing to scan for\n";
+    TLoadedSignatures signatures("sfdat");
+    if (!signatures.LoadForScan(args.signatureFile, err)) {
         return kExitUsage;
     }
     TScanRun run(args, out, err);

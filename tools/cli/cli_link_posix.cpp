@@ -1,4 +1,4 @@
-#include "sfdat_link.h"
+#include "cli_link.h"
 
 bool IsLinkOrReparsePoint(const std::filesystem::path& path) {
     std::error_code error;

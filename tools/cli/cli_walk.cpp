@@ -1,8 +1,8 @@
-#include "sfdat_walk.h"
+#include "cli_walk.h"
 
-#include "sfdat_link.h"
+#include "cli_folder.h"
+#include "cli_link.h"
 
-#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -10,19 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using TVisit = std::function<void(const fs::path&, std::string_view)>;
-
-// A folder's entries sorted by name, so that output repeats from run to run.
-bool ListFolder(const fs::path& folder, std::vector<fs::directory_entry>& entries) {
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
-        entries.push_back(*it);
-    }
-    std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
-        return a.path().filename().native() < b.path().filename().native();
-    });
-    return !error;
-}
 
 void WalkFolder(const fs::path& folder, bool recursive, const TVisit& visitFile) {
     std::vector<fs::directory_entry> entries;

@@ -1,5 +1,5 @@
 #pragma once
-// The files that one PATH argument of `sfdat scan` stands for.
+// The files that one path named to a scanning tool stands for.
 
 #include <filesystem>
 #include <functional>

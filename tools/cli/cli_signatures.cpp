@@ -1,7 +1,6 @@
-#include "sfdat_load.h"
+#include "cli_signatures.h"
 
-#include "sfdat.h"
-#include "sfdat_print.h"
+#include "cli_print.h"
 
 #include "bcs_scan.h"
 
@@ -40,9 +39,20 @@ bool TLoadedSignatures::Load(const std::filesystem::path& path, std::ostream& er
         if (LoadSignatures(path, failure)) {
             return true;
         }
-        err << "sfdat: cannot load signature file " << name << ": " << Describe(failure) << "\n";
+        err << program_ << ": cannot load signature file " << name << ": " << Describe(failure) << "\n";
     } catch (const EConvertError& error) {
-        err << "sfdat: cannot load signature file " << name << ": " << Printable(error.what()) << "\n";
+        err << program_ << ": cannot load signature file " << name << ": " << Printable(error.what()) << "\n";
     }
     return false;
+}
+
+bool TLoadedSignatures::LoadForScan(const std::filesystem::path& path, std::ostream& err) {
+    if (!Load(path, err)) {
+        return false;
+    }
+    if (SignatureTable->Entries.empty()) {
+        err << program_ << ": " << PrintablePath(path) << " holds no signature: nothing to scan for\n";
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,6 @@
-#include "sfdat_print.h"
+#include "cli_print.h"
 
-#include "sfdat.h"
+#include "cli_utf8.h"
 
 namespace {
 
@@ -12,52 +12,14 @@ void AppendEscaped(std::string& out, std::string_view prefix, unsigned value) {
     out += kHex[value & 15];
 }
 
-// The length of the valid UTF-8 sequence at the start of `text`, or 0.
-std::size_t SequenceLength(std::string_view text, unsigned& codePoint) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(0);
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            return 0;
-        }
-        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
-    }
-    const unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (codePoint < smallest[length] || codePoint > 0x10FFFF || surrogate) {
-        return 0;
-    }
-    return length;
-}
-
 }  // namespace
 
 std::string Printable(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
-        unsigned codePoint = 0;
-        const std::size_t length = SequenceLength(utf8, codePoint);
+        char32_t codePoint = 0;
+        const std::size_t length = Utf8SequenceLength(utf8, codePoint);
         if (length == 0) {
             AppendEscaped(out, "\\x", static_cast<unsigned char>(utf8[0]));
             utf8.remove_prefix(1);
@@ -77,25 +39,6 @@ std::string Printable(std::string_view utf8) {
 
 #ifdef _WIN32
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-    const auto put = [&out](unsigned value) { out += static_cast<char>(value); };
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    } else {
-        put(0xF0 | (c >> 18));
-        put(0x80 | ((c >> 12) & 0x3F));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
-}
 
 // Windows names are UTF-16 that need not be valid: a surrogate without its partner
 // becomes the text "\uDXXX" instead of ending the conversion.

@@ -1,4 +1,4 @@
-#include "sfdat_link.h"
+#include "cli_link.h"
 
 #include <windows.h>
 

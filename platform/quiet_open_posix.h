@@ -1,0 +1,9 @@
+#pragma once
+// Opening a file or folder on Linux without marking it as read: a scan, like an
+// offline check of another system's volume, should leave the access times as it
+// found them.
+
+// open(2) with O_NOATIME added where the system has it. The kernel grants that flag
+// only to the file's owner (or a process with CAP_FOWNER); for anyone else the open
+// is tried again without it. Returns the descriptor, or -1 with errno set.
+int OpenQuietly(const char* path, int flags);

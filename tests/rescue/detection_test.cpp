@@ -1,0 +1,84 @@
+// A detection: every infected file in the examined folders and every start-up value
+// that launches one is reported, and nothing on the volume changes, times included.
+
+#include "infected_volume.h"
+
+#include "bcs_format.h"
+
+#include <fstream>
+
+namespace {
+
+TEST_F(RescueTest, DetectionReportsEachInfectedFileAndEachValueLaunchingOneAndChangesNothing) {
+    PlantInfectedVolume(*this);
+    AgeAccessTimes();
+    const TTreeState before = TreeState(root);
+
+    const TToolRun run = Rescue({root.string()});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Lines(run.out).front(), "Windows C:\\WINDOWS (" + (root / "Windows").string() + ")");
+    for (const TFileCase& file : FileCases()) {
+        SCOPED_TRACE(file.name);
+        if (file.reported) {
+            EXPECT_TRUE(HasLine(run.out, HitLine(root, file))) << run.out;
+        } else {
+            EXPECT_EQ(run.out.find(file.relative), std::string::npos) << run.out;
+        }
+    }
+    for (const TValueCase& value : ValueCases()) {
+        SCOPED_TRACE(value.name);
+        EXPECT_EQ(HasLine(run.out, ValueLine(value)), value.launches) << run.out;
+    }
+    EXPECT_TRUE(
+        HasLine(run.out, "Bilan : 10 fichiers analysés, 8 fichiers contaminés, 11 clés autorun registry."))
+        << run.out;
+    EXPECT_TRUE(HasLine(run.out, "Nettoyage : scourwell-rescue --clean " + root.string())) << run.out;
+    EXPECT_EQ(Differences(before, TreeState(root)), "");
+}
+
+TEST_F(RescueTest, ACleanVolumeGivesTheProgramsVerdictAndStatus0) {
+    Plant("WINNT/system32/notepad.exe", "MZ plain");
+    PlantHive({{kRunKey, {{"Tool", 1, RegistryString("C:\\WINNT\\system32\\notepad.exe")}}}},
+              "WINNT/system32/config/software", "c:\\winnt\\");
+    const TToolRun run = Rescue({root.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Windows c:\\winnt\\ (" + (root / "WINNT").string() +
+                           ")\n"
+                           "Analyse terminée.\n"
+                           "Aucun fichier contaminé par le virus Blackmal détecté\n"
+                           "Bilan : 1 fichier analysé, 0 fichier contaminé, 0 clé autorun registry.\n");
+}
+
+TEST_F(RescueTest, WithoutSignaturesNamedItReadsSfDatBesideItself) {
+    PlantInfectedVolume(*this);
+    const TToolRun run = RescueAlone({root.string()});
+    // The shipped file holds the anti-virus test file's signature, not the tests' own.
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(HasLine(run.out, "Aucun fichier contaminé par le virus Blackmal détecté")) << run.out;
+}
+
+TEST_F(RescueTest, ASignatureFileWithoutSignatureIsRefused) {
+    PlantInfectedVolume(*this);
+    const auto empty = root.parent_path() / "empty.dat";
+    const std::string header = FileBytes(signatures).substr(0, kRecordSize);  // the header record alone
+    std::ofstream(empty, std::ios::binary).write(header.data(), static_cast<std::streamsize>(header.size()));
+    const TToolRun run = RescueAlone({"--signatures", empty.string(), root.string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("holds no signature"), std::string::npos) << run.err;
+}
+
+TEST_F(RescueTest, HelpSaysWhatItDoes) {
+    const TToolRun run = RescueAlone({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(
+        run.out.starts_with("usage : scourwell-rescue [--clean] [--signatures FICHIER] RACINE_WINDOWS\n"));
+    for (const char* part : {"Wow6432Node", "SysWOW64", "SOFTWARE.scourwell-AAAA-MM-JJ.bak", "lecture seule",
+                             "Code de sortie"}) {
+        EXPECT_NE(run.out.find(part), std::string::npos) << part;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "offline_hive.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+// Memory that libhivex allocated for its caller.
+struct TFree {
+    void operator()(void* memory) const { std::free(memory); }
+};
+using THeld = std::unique_ptr<char, TFree>;
+
+std::string Reason(std::string_view what) {
+    return std::string(what) + " (" + std::strerror(errno) + ")";
+}
+
+// An anonymous in-memory file; closes on leaving.
+class TMemoryFile {
+  public:
+    TMemoryFile() : fd_(::memfd_create("scourwell-hive", MFD_CLOEXEC)) {}
+    ~TMemoryFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    TMemoryFile(const TMemoryFile&) = delete;
+    TMemoryFile& operator=(const TMemoryFile&) = delete;
+
+    bool Fill(const std::string& bytes) {
+        std::size_t done = 0;
+        while (fd_ >= 0 && done < bytes.size()) {
+            const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (wrote < 0 && errno != EINTR) {
+                return false;
+            }
+            done += wrote > 0 ? static_cast<std::size_t>(wrote) : 0;
+        }
+        return fd_ >= 0;
+    }
+    // A name under which the file can be opened again.
+    std::string Name() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+  private:
+    int fd_;
+};
+
+std::uint32_t Word(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+}  // namespace
+
+std::unique_ptr<THive> THive::FromBytes(const std::string& bytes, bool writable, std::string& why) {
+    TMemoryFile copy;
+    if (!copy.Fill(bytes)) {
+        why = Reason("pas de mémoire pour une copie de la ruche");
+        return nullptr;
+    }
+    hive_h* handle = hivex_open(copy.Name().c_str(), writable ? HIVEX_OPEN_WRITE : 0);
+    if (handle == nullptr) {
+        why = Reason("libhivex la refuse");
+        return nullptr;
+    }
+    return std::unique_ptr<THive>(new THive(handle));
+}
+
+THive::~THive() {
+    hivex_close(handle_);
+}
+
+hive_node_h THive::Find(std::string_view path) const {
+    hive_node_h node = hivex_root(handle_);
+    while (node != 0 && !path.empty()) {
+        const std::size_t end = path.find('\\');
+        const std::string name(path.substr(0, end));
+        path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
+        node = hivex_node_get_child(handle_, node, name.c_str());
+    }
+    return node;
+}
+
+std::vector<THiveValue> THive::Values(hive_node_h key) const {
+    std::vector<THiveValue> values;
+    const std::unique_ptr<hive_value_h, TFree> handles(hivex_node_values(handle_, key));
+    for (const hive_value_h* value = handles.get(); value != nullptr && *value != 0; ++value) {
+        THiveValue read{*value, "", hive_t_REG_NONE, std::nullopt};
+        const THeld name(hivex_value_key(handle_, *value));
+        std::size_t length = 0;
+        if (!name || hivex_value_type(handle_, *value, &read.type, &length) != 0) {
+            continue;
+        }
+        read.name = name.get();
+        if (read.type == hive_t_REG_SZ || read.type == hive_t_REG_EXPAND_SZ) {
+            if (const THeld text{hivex_value_string(handle_, *value)}) {
+                read.text = text.get();
+            }
+        }
+        values.push_back(std::move(read));
+    }
+    return values;
+}
+
+std::optional<std::string> THive::Text(std::string_view keyPath, std::string_view name) const {
+    const hive_node_h key = Find(keyPath);
+    if (key == 0) {
+        return std::nullopt;
+    }
+    for (THiveValue& value : Values(key)) {
+        if (value.text && strcasecmp(value.name.c_str(), std::string(name).c_str()) == 0) {
+            return std::move(value.text);
+        }
+    }
+    return std::nullopt;
+}
+
+bool THive::SetValuesExcept(hive_node_h key, const std::set<hive_value_h>& removed, std::string& why) {
+    std::vector<THeld> held;  // the names and bytes, alive until the call returns
+    std::vector<hive_set_value> kept;
+    const std::unique_ptr<hive_value_h, TFree> handles(hivex_node_values(handle_, key));
+    for (const hive_value_h* value = handles.get(); value != nullptr && *value != 0; ++value) {
+        if (removed.contains(*value)) {
+            continue;
+        }
+        hive_set_value set{};
+        held.emplace_back(hivex_value_key(handle_, *value));
+        set.key = held.back().get();
+        held.emplace_back(hivex_value_value(handle_, *value, &set.t, &set.len));
+        set.value = held.back().get();
+        if (set.key == nullptr || set.value == nullptr) {
+            why = Reason("une valeur qui reste est illisible");
+            return false;
+        }
+        kept.push_back(set);
+    }
+    if (hivex_node_set_values(handle_, key, kept.size(), kept.data(), 0) != 0) {
+        why = Reason("libhivex ne peut pas changer les valeurs");
+        return false;
+    }
+    return true;
+}
+
+bool THive::Commit(const std::string& path, std::string& why) {
+    if (hivex_commit(handle_, path.c_str(), 0) != 0) {
+        why = Reason("libhivex ne peut pas écrire la ruche");
+        return false;
+    }
+    return true;
+}
+
+bool HiveIsDirty(std::string_view bytes) {
+    return bytes.size() < 12 || Word(bytes, 4) != Word(bytes, 8);
+}

@@ -1,0 +1,41 @@
+#include "rescue_args.h"
+
+#include "cli_print.h"
+
+TRescueCommand ParseRescueArgs(std::span<const std::string> args,
+                               const std::filesystem::path& defaultSignatures) {
+    TRescueArgs parsed;
+    parsed.signatureFile = defaultSignatures;
+    bool haveRoot = false;
+    bool haveSignatures = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+        if (option && (arg == "--help" || arg == "-h")) {
+            return TRescueHelp{};
+        }
+        if (option && arg == "--") {
+            optionsEnded = true;
+        } else if (option && arg == "--clean") {
+            parsed.clean = true;
+        } else if (option && arg == "--signatures") {
+            if (haveSignatures || i + 1 == args.size()) {
+                return TRescueUsageError{"--signatures attend un seul FICHIER"};
+            }
+            parsed.signatureFile = args[++i];
+            haveSignatures = true;
+        } else if (option) {
+            return TRescueUsageError{"option inconnue « " + Printable(arg) + " »"};
+        } else if (haveRoot) {
+            return TRescueUsageError{"une seule RACINE_WINDOWS, pas aussi « " + Printable(arg) + " »"};
+        } else {
+            parsed.root = arg;
+            haveRoot = true;
+        }
+    }
+    if (!haveRoot) {
+        return TRescueUsageError{"RACINE_WINDOWS manque"};
+    }
+    return parsed;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of scourwell-rescue: [--clean] [--signatures FILE] WINDOWS_ROOT,
+// or --help.
+
+#include "rescue_run.h"
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <variant>
+
+struct TRescueUsageError {
+    std::string reason;
+};
+struct TRescueHelp {};
+
+using TRescueCommand = std::variant<TRescueUsageError, TRescueHelp, TRescueArgs>;
+
+// `args` excludes the program name; without --signatures, `defaultSignatures` is used.
+TRescueCommand ParseRescueArgs(std::span<const std::string> args,
+                               const std::filesystem::path& defaultSignatures);
+
+inline constexpr char kRescueUsage[] =
+    "usage : scourwell-rescue [--clean] [--signatures FICHIER] RACINE_WINDOWS\n"
+    "        scourwell-rescue --help\n";
+
+extern const char kRescueHelp[];

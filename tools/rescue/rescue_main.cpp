@@ -1,0 +1,42 @@
+// Entry of scourwell-rescue: the command line, the default signature file beside the
+// program, and the exit status.
+
+#include "rescue_args.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// sf.dat in the program's own folder.
+std::filesystem::path SignaturesBesideProgram(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        program = argv0;
+    }
+    return program.parent_path() / "sf.dat";
+}
+
+struct TDispatch {
+    int operator()(const TRescueUsageError& usage) const {
+        std::cerr << "scourwell-rescue : " << usage.reason << "\n" << kRescueUsage;
+        return kExitTrouble;
+    }
+    int operator()(const TRescueHelp&) const {
+        std::cout << kRescueUsage << kRescueHelp;
+        return kExitClean;
+    }
+    int operator()(const TRescueArgs& args) const { return RunRescue(args, std::cout, std::cerr); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const int status = std::visit(TDispatch{}, ParseRescueArgs(args, SignaturesBesideProgram(argv[0])));
+    std::cout.flush();
+    return status;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What the rescue tool prints: the program's own French wording where it has one,
+// each file named as Windows names it and then as it is mounted, every name made
+// printable so that one entry stays on one line.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct TStartupValue;
+
+// "Virus NAME trouvé dans C:\...\x.exe (/mnt/.../x.exe)".
+std::string HitLine(std::string_view virusName, const std::wstring& windowsPath,
+                    const std::filesystem::path& mounted);
+// "Clé autorun registry trouvée dans HKLM\...\Run : NAME = DATA".
+std::string ValueLine(const TStartupValue& value);
+// What --clean appends to a file's line: " ( fichier contaminé supprimé )" or why not.
+std::string EraseOutcome(bool erased, std::string_view why);
+// What --clean appends to a value's line.
+std::string RemovalOutcome(bool removed, std::string_view why);
+// "Fichier illisible : C:\...\x (/mnt/.../x)", for a file that could not be examined.
+std::string UnreadableLine(const std::wstring& windowsPath, const std::filesystem::path& mounted);
+
+// The closing lines: the program's verdict, then the counts.
+struct TRescueTally {
+    int files = 0;
+    int unexamined = 0;
+    int hits = 0;
+    int erased = 0;
+    int values = 0;
+    int removed = 0;
+};
+std::string ClosingLines(bool clean, const TRescueTally& tally, const std::filesystem::path& root);
+
+// Why --clean refuses a volume mounted read-only, and what to do.
+std::string ReadOnlyMessage(const std::filesystem::path& root);
+// Why --clean refuses a hive that Windows left in the middle of a write.
+std::string DirtyHiveMessage(const std::filesystem::path& hive);

@@ -1,0 +1,113 @@
+#include "rescue_run.h"
+
+#include "autorun_match.h"
+#include "cli_print.h"
+#include "cli_signatures.h"
+#include "offline_environment.h"
+#include "offline_hive.h"
+#include "rescue_report.h"
+#include "rescue_sweep.h"
+#include "volume_files.h"
+#include "rescue_text.h"
+#include "windows_volume.h"
+
+#include <sys/statvfs.h>
+
+#include <ostream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kProgram[] = "scourwell-rescue";
+constexpr char kCurrentVersion[] = "Microsoft\\Windows NT\\CurrentVersion";
+
+// The volume as named, without a trailing slash, so that paths below it print plainly.
+fs::path VolumeRoot(const fs::path& named) {
+    fs::path root = named.lexically_normal();
+    return !root.has_filename() && root.has_relative_path() ? root.parent_path() : root;
+}
+
+bool MountedReadOnly(const fs::path& root) {
+    struct statvfs info {};
+    return ::statvfs(root.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
+// Whether SystemRoot is "X:\NAME" (a trailing backslash allowed), NAME being the
+// folder in which the hive was found: the hive always lies in its own system's folder.
+bool NamesWindowsFolder(std::wstring systemRoot, const fs::path& windows) {
+    if (systemRoot.ends_with(L'\\')) {
+        systemRoot.pop_back();
+    }
+    const std::wstring upper = AsciiUpper(systemRoot);
+    const bool drive =
+        upper.size() > 3 && upper[0] >= L'A' && upper[0] <= L'Z' && upper.substr(1, 2) == L":\\";
+    return drive && upper.substr(3) == AsciiUpper(Utf8ToWide(windows.filename().native()));
+}
+
+// Finds the installation and reads its hive; nullopt, after saying why, when the
+// volume holds no installation whose hive can be read.
+std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& err) {
+    std::string why;
+    TOfflineSystem system;
+    if (auto found = FindInstallation(root, why)) {
+        system.installation = std::move(*found);
+    } else {
+        err << kProgram << " : " << why << "\n";
+        return std::nullopt;
+    }
+    const fs::path& hive = system.installation.hive;
+    const auto bytes = ReadQuietly(hive, why);
+    if (bytes) {
+        system.hiveBytes = *bytes;
+        system.hive = THive::FromBytes(system.hiveBytes, false, why);
+    }
+    if (!system.hive) {
+        err << kProgram << " : la ruche du registre " << PrintablePath(hive)
+            << " est illisible ou endommagée (" << why << ") : rien n'a été fait\n";
+        return std::nullopt;
+    }
+    const auto systemRoot = system.hive->Text(kCurrentVersion, "SystemRoot");
+    if (!systemRoot || !NamesWindowsFolder(Utf8ToWide(*systemRoot), system.installation.windows)) {
+        err << kProgram << " : la ruche " << PrintablePath(hive) << " ne nomme pas "
+            << PrintablePath(system.installation.windows.filename())
+            << " comme dossier Windows (valeur SystemRoot de HKLM\\SOFTWARE\\" << kCurrentVersion
+            << (systemRoot ? " : " + Printable(*systemRoot) : std::string(" absente"))
+            << ") : rien n'a été fait\n";
+        return std::nullopt;
+    }
+    system.systemRoot = Utf8ToWide(*systemRoot);
+    system.installation.drive = system.systemRoot.substr(0, 2);
+    return system;
+}
+
+}  // namespace
+
+int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
+    const fs::path root = VolumeRoot(args.root);
+    // Refused before anything is read, let alone changed.
+    if (args.clean && MountedReadOnly(root)) {
+        err << ReadOnlyMessage(root);
+        return kExitTrouble;
+    }
+    TLoadedSignatures signatures(kProgram);
+    if (!signatures.LoadForScan(args.signatureFile, err)) {
+        return kExitTrouble;
+    }
+    auto system = OpenOffline(root, err);
+    if (!system) {
+        return kExitTrouble;
+    }
+    if (HiveIsDirty(system->hiveBytes)) {
+        if (args.clean) {
+            err << DirtyHiveMessage(system->installation.hive);
+            return kExitTrouble;
+        }
+        err << kProgram
+            << " : attention, la ruche n'a pas été refermée par Windows : les clés autorun lues "
+               "peuvent ne pas être à jour\n";
+    }
+    out << "Windows " << Printable(WideToUtf8(system->systemRoot)) << " ("
+        << PrintablePath(system->installation.windows) << ")\n";
+    return SweepOffline(*system, args.clean, out);
+}

@@ -1,0 +1,135 @@
+#include "volume_files.h"
+
+#include "bcs_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr char kNtfsAttributes[] = "system.ntfs_attrib_be";  // 32 bits, big-endian
+constexpr std::uint32_t kReadOnlyAttribute = 0x1;
+
+// A descriptor closed on leaving.
+class TDescriptor {
+  public:
+    explicit TDescriptor(int fd) : fd_(fd) {}
+    ~TDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+std::string SystemReason() {
+    return std::strerror(errno);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno != EINTR) {
+            return false;
+        }
+        done += wrote > 0 ? static_cast<std::size_t>(wrote) : 0;
+    }
+    return true;
+}
+
+// Lifts the file's read-only mark, if it carries one; the returned action puts it back.
+std::optional<std::function<void()>> LiftReadOnly(const std::filesystem::path& path) {
+    std::array<unsigned char, 4> word{};
+    if (::getxattr(path.c_str(), kNtfsAttributes, word.data(), word.size()) == 4) {
+        const std::uint32_t attributes =
+            (std::uint32_t{word[0]} << 24) | (word[1] << 16) | (word[2] << 8) | word[3];
+        if ((attributes & kReadOnlyAttribute) == 0) {
+            return std::nullopt;
+        }
+        auto lifted = word;
+        lifted[3] = static_cast<unsigned char>(lifted[3] & ~kReadOnlyAttribute);
+        if (::setxattr(path.c_str(), kNtfsAttributes, lifted.data(), lifted.size(), XATTR_REPLACE) != 0) {
+            return std::nullopt;
+        }
+        return [path, word] { ::setxattr(path.c_str(), kNtfsAttributes, word.data(), word.size(), 0); };
+    }
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || (info.st_mode & S_IWUSR) != 0 ||
+        ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0) {
+        return std::nullopt;
+    }
+    return [path, mode = info.st_mode & 07777] { ::chmod(path.c_str(), mode); };
+}
+
+}  // namespace
+
+std::optional<std::string> ReadQuietly(const std::filesystem::path& path, std::string& why) {
+    TReadOnlyFile file;  // opened without touching the access time
+    if (!file.Open(path)) {
+        why = SystemReason();
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::array<char, 65536> block{};
+    for (;;) {
+        std::size_t got = 0;
+        if (const int error = file.Read(block.data(), block.size(), got); error != 0) {
+            why = std::strerror(error);
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(block.data(), got);
+    }
+}
+
+bool WriteNewFile(const std::filesystem::path& path, const std::string& bytes, std::string& why) {
+    const TDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (file.Get() < 0) {
+        why = SystemReason();
+        return false;
+    }
+    if (!WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0) {
+        why = SystemReason();
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FlushToDisk(const std::filesystem::path& path) {
+    const TDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return file.Get() >= 0 && ::fsync(file.Get()) == 0;
+}
+
+bool EraseFile(const std::filesystem::path& path, std::string& why) {
+    if (::unlink(path.c_str()) == 0) {
+        return true;
+    }
+    const int refusal = errno;
+    if (refusal == EPERM || refusal == EACCES) {
+        if (const auto putBack = LiftReadOnly(path)) {
+            if (::unlink(path.c_str()) == 0) {
+                return true;
+            }
+            (*putBack)();
+        }
+    }
+    why = std::strerror(refusal);
+    return false;
+}

@@ -1,0 +1,136 @@
+#include "windows_volume.h"
+
+#include "autorun_match.h"
+#include "cli_folder.h"
+#include "cli_print.h"
+#include "rescue_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The entries of `folder` that `keep` accepts and whose name equals `name` without
+// regard to ASCII case.
+template <typename TKeep>
+std::vector<fs::path> FindEntries(const fs::path& folder, std::string_view name, TKeep keep) {
+    std::vector<fs::directory_entry> entries;
+    ListFolder(folder, entries);
+    const std::wstring wanted = AsciiUpper(Utf8ToWide(name));
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& entry : entries) {
+        std::error_code error;
+        if (keep(entry.symlink_status(error)) &&
+            AsciiUpper(Utf8ToWide(entry.path().filename().native())) == wanted) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// Every folder reached from each of `starts` through the names of `path` in turn.
+std::vector<fs::path> FindAlong(std::vector<fs::path> starts, std::initializer_list<std::string_view> path) {
+    for (const std::string_view name : path) {
+        std::vector<fs::path> next;
+        for (const fs::path& start : starts) {
+            for (fs::path& found : FindFolders(start, name)) {
+                next.push_back(std::move(found));
+            }
+        }
+        starts = std::move(next);
+    }
+    return starts;
+}
+
+// Each profile's temporary folder under `profiles` (a folder at the volume's root).
+void AddProfileTemps(const fs::path& root, std::string_view profilesName,
+                     std::initializer_list<std::string_view> temp, std::vector<fs::path>& folders) {
+    for (const fs::path& profilesFolder : FindFolders(root, profilesName)) {
+        std::vector<fs::directory_entry> profiles;
+        ListFolder(profilesFolder, profiles);
+        for (const fs::directory_entry& profile : profiles) {
+            std::error_code error;
+            if (fs::is_directory(profile.symlink_status(error))) {
+                for (fs::path& found : FindAlong({profile.path()}, temp)) {
+                    folders.push_back(std::move(found));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<fs::path> FindFolders(const fs::path& folder, std::string_view name) {
+    return FindEntries(folder, name, [](const fs::file_status& status) { return fs::is_directory(status); });
+}
+
+std::optional<fs::path> FindFile(const fs::path& folder, std::string_view name) {
+    const auto found =
+        FindEntries(folder, name, [](const fs::file_status& status) { return fs::is_regular_file(status); });
+    return found.empty() ? std::nullopt : std::optional<fs::path>(found.front());
+}
+
+std::optional<TInstallation> FindInstallation(const fs::path& root, std::string& why) {
+    std::vector<fs::directory_entry> entries;
+    if (!ListFolder(root, entries)) {
+        why = PrintablePath(root) + " ne peut pas être lu (absent, pas un dossier, ou accès refusé)";
+        return std::nullopt;
+    }
+    std::vector<TInstallation> found;
+    std::vector<fs::path> withoutHive;
+    for (const fs::directory_entry& entry : entries) {
+        std::error_code error;
+        if (!fs::is_directory(entry.symlink_status(error))) {
+            continue;
+        }
+        for (const fs::path& config : FindAlong({entry.path()}, {"System32", "config"})) {
+            if (const auto hive = FindFile(config, "SOFTWARE")) {
+                found.push_back({root, entry.path(), *hive, L""});
+            } else {
+                withoutHive.push_back(config);
+            }
+        }
+    }
+    if (found.size() == 1) {
+        return found.front();
+    }
+    if (found.size() > 1) {
+        why = "plusieurs installations de Windows sur ce volume (" + PrintablePath(found[0].windows) + ", " +
+              PrintablePath(found[1].windows) + "...) : rien n'a été fait";
+    } else if (!withoutHive.empty()) {
+        why = "la ruche du registre SOFTWARE manque dans " + PrintablePath(withoutHive.front()) +
+              " : sans elle, les clés autorun ne peuvent pas être lues";
+    } else {
+        why = PrintablePath(root) +
+              " n'est pas un volume système Windows : aucun dossier (WINDOWS, Windows, WINNT...) à sa "
+              "racine ne contient System32\\config\\SOFTWARE";
+    }
+    return std::nullopt;
+}
+
+std::wstring WindowsPath(const TInstallation& installation, const fs::path& mounted) {
+    std::wstring path = installation.drive;
+    for (const fs::path& name : mounted.lexically_relative(installation.root)) {
+        if (name != ".") {
+            path += L'\\' + Utf8ToWide(name.native());
+        }
+    }
+    return path;
+}
+
+std::vector<fs::path> FoldersToScan(const TInstallation& installation) {
+    const fs::path& windows = installation.windows;
+    std::vector<fs::path> folders;
+    for (const char* name : {"system", "system32", "SysWOW64"}) {
+        for (fs::path& found : FindFolders(windows, name)) {
+            folders.push_back(std::move(found));
+        }
+    }
+    folders.push_back(windows);
+    for (fs::path& found : FindFolders(windows, "Temp")) {
+        folders.push_back(std::move(found));
+    }
+    AddProfileTemps(installation.root, "Documents and Settings", {"Local Settings", "Temp"}, folders);
+    AddProfileTemps(installation.root, "Users", {"AppData", "Local", "Temp"}, folders);
+    return folders;
+}
