@@ -232,7 +232,7 @@ TEST(PerformRun, ARunStartedDuringAnotherDoesNothing) {
                                     ++secondErases;
                                     return true;
                                 },
-                            .removeAutorun = [](const std::wstring&) { return false; }};
+                            .removeAutorun = [](const std::wstring&, const std::wstring&) { return false; }};
     view.onMessages = [&] {
         asked = true;
         PerformRun(TRunKind::Cleaning, secondView, f.folders, f.engine,
