@@ -160,10 +160,10 @@ class THiveWriter {
         return node;
     }
 
-    void SetValues(hive_node_h key, const std::vector<THiveValueSpec>& values) {
+    void SetValues(hive_node_h key, const std::vector<TPlannedValue>& values) {
         std::vector<std::string> names, data;  // kept alive through the call
         std::vector<hive_set_value> set;
-        for (const THiveValueSpec& value : values) {
+        for (const TPlannedValue& value : values) {
             names.push_back(value.name);
             data.push_back(value.data);
         }
@@ -188,7 +188,7 @@ class THiveWriter {
 
 }  // namespace
 
-void WriteHive(const std::filesystem::path& path, const std::vector<THiveKeySpec>& keys) {
+void WriteHive(const std::filesystem::path& path, const std::vector<TPlannedKey>& keys) {
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         const std::string bytes = EmptyHiveBytes();
@@ -198,7 +198,7 @@ void WriteHive(const std::filesystem::path& path, const std::vector<THiveKeySpec
         }
     }
     THiveWriter hive(path);
-    for (const THiveKeySpec& key : keys) {
+    for (const TPlannedKey& key : keys) {
         hive.SetValues(hive.Key(key.path), key.values);
     }
     hive.Commit();

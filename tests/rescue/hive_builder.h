@@ -12,15 +12,15 @@ std::string EmptyHiveBytes();
 
 // One value to set: a name, a registry type (1 REG_SZ, 2 REG_EXPAND_SZ, 4 REG_DWORD...)
 // and its data bytes as stored.
-struct THiveValueSpec {
+struct TPlannedValue {
     std::string name;
     int type = 1;
     std::string data;
 };
 // A key, by its path below the root (backslashes), and its values.
-struct THiveKeySpec {
+struct TPlannedKey {
     std::string path;
-    std::vector<THiveValueSpec> values;
+    std::vector<TPlannedValue> values;
 };
 
 // A string value's stored bytes: the UTF-8 text as UTF-16LE, with its closing NUL.
@@ -28,7 +28,7 @@ std::string RegistryString(const std::string& utf8);
 
 // Writes the empty hive to `path`, opens it with libhivex for writing, adds each key
 // (and the keys on its way), sets its values and commits. Throws on any failure.
-void WriteHive(const std::filesystem::path& path, const std::vector<THiveKeySpec>& keys);
+void WriteHive(const std::filesystem::path& path, const std::vector<TPlannedKey>& keys);
 
 // Marks the hive file as left in the middle of a write, as Windows leaves it when it
 // is not shut down: its two sequence numbers differ (the checksum set to match).

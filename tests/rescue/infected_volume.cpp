@@ -67,7 +67,7 @@ std::filesystem::path PlantInfectedVolume(RescueTest& test) {
     for (const TFileCase& file : FileCases()) {
         test.Plant(file.relative, file.infected ? kInfectedBytes : kCleanBytes);
     }
-    std::vector<THiveKeySpec> keys = {{kRunKey, {}}, {kWowRunKey, {}}};
+    std::vector<TPlannedKey> keys = {{kRunKey, {}}, {kWowRunKey, {}}};
     for (const TValueCase& value : ValueCases()) {
         const bool text = value.type == 1 || value.type == 2;
         keys[value.key == kRunKey ? 0 : 1].values.push_back(

@@ -120,11 +120,11 @@ fs::path RescueTest::Plant(const std::string& relative, const std::string& bytes
     return path;
 }
 
-fs::path RescueTest::PlantHive(const std::vector<THiveKeySpec>& keys, const std::string& relative,
+fs::path RescueTest::PlantHive(const std::vector<TPlannedKey>& keys, const std::string& relative,
                                const std::string& systemRoot) {
     const fs::path path = root / relative;
     fs::create_directories(path.parent_path());
-    std::vector<THiveKeySpec> all = {
+    std::vector<TPlannedKey> all = {
         {"Microsoft\\Windows NT\\CurrentVersion", {{"SystemRoot", 1, RegistryString(systemRoot)}}}};
     all.insert(all.end(), keys.begin(), keys.end());
     WriteHive(path, all);

@@ -43,7 +43,7 @@ class RescueTest : public ::testing::Test {
     std::filesystem::path Plant(const std::string& relative, const std::string& bytes);
     // The volume's SOFTWARE hive at `relative` (the Windows folder's hive by default),
     // holding `systemRoot` as SystemRoot, and `keys`.
-    std::filesystem::path PlantHive(const std::vector<THiveKeySpec>& keys,
+    std::filesystem::path PlantHive(const std::vector<TPlannedKey>& keys,
                                     const std::string& relative = "Windows/System32/config/SOFTWARE",
                                     const std::string& systemRoot = "C:\\WINDOWS");
     // Every access time below the root set well before the modification time, so that
