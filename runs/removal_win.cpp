@@ -1,10 +1,12 @@
 #include "removal_win.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "autorun_match.h"
 #include "extended_path_win.h"
+#include "folders_win.h"
 #include "sweep.h"
 
 namespace {
@@ -49,27 +51,37 @@ std::vector<std::wstring> ValueNames(HKEY key) {
     return names;
 }
 
-// The value's data as a string, up to its first NUL; nullopt when it is gone, empty,
-// not a string, or cannot be read.
-std::optional<std::wstring> StringValue(HKEY key, const std::wstring& name) {
+// The value's type and data, or nullopt when it is gone or cannot be read.
+std::optional<TStartupEntry> ReadEntry(HKEY key, const std::wstring& name) {
     DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || size == 0 ||
-        (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
-    std::wstring text((size + 1) / sizeof(wchar_t), L'\0');
-    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) !=
-            ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    std::vector<BYTE> bytes(size);
+    if (size > 0 &&
+        RegQueryValueExW(key, name.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
-    text.resize(size / sizeof(wchar_t));
-    return text.substr(0, text.find(L'\0'));
+    std::wstring data(size / sizeof(wchar_t), L'\0');
+    std::copy_n(bytes.data(), data.size() * sizeof(wchar_t), reinterpret_cast<BYTE*>(data.data()));
+    return TStartupEntry{name, type, std::move(data)};
+}
+
+// Every value of the key that can be read, in the key's own order.
+std::vector<TStartupEntry> ReadEntries(HKEY key) {
+    std::vector<TStartupEntry> entries;
+    for (const std::wstring& name : ValueNames(key)) {
+        if (auto entry = ReadEntry(key, name)) {
+            entries.push_back(std::move(*entry));
+        }
+    }
+    return entries;
 }
 
 // The text with its %VARIABLES% replaced as the system would when it starts the
 // entry; the text as it is when the expansion fails.
-std::wstring Expanded(const std::wstring& text) {
+std::wstring Expanded(std::wstring_view data) {
+    const std::wstring text(data);
     std::wstring expanded(text.size() + 1, L'\0');
     for (;;) {
         const DWORD length =
@@ -114,6 +126,22 @@ std::vector<std::wstring> FolderSpellings(const std::wstring& folder) {
     return spellings;
 }
 
+// Whether one of the spellings is the Windows folder or its system or system32
+// folder, where the system looks for a command given by its bare name. The 32-bit
+// program is shown SysWOW64 as system32, as are the 32-bit programs its key starts.
+bool SearchedForCommands(const std::vector<std::wstring>& spellings) {
+    const std::wstring windows = WithBackslash(GetWindowsFolder());
+    std::vector<std::wstring> searched;
+    for (const std::wstring& folder : {windows, windows + L"system\\", windows + L"system32\\"}) {
+        for (const std::wstring& spelling : FolderSpellings(folder)) {
+            searched.push_back(AsciiUpper(spelling));
+        }
+    }
+    return std::any_of(spellings.begin(), spellings.end(), [&searched](const std::wstring& spelling) {
+        return std::find(searched.begin(), searched.end(), AsciiUpper(spelling)) != searched.end();
+    });
+}
+
 }  // namespace
 
 bool DeleteInfectedFile(const std::wstring& path) {
@@ -121,7 +149,7 @@ bool DeleteInfectedFile(const std::wstring& path) {
 }
 
 bool RemoveAutorunEntry(const std::wstring& folder, const std::wstring& fileName) {
-    return RemoveAutorunEntryUnder(HKEY_LOCAL_MACHINE, kAutorunKey, folder, fileName);
+    return RemoveAutorunEntryUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName);
 }
 
 bool RemoveAutorunEntryUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
@@ -130,13 +158,12 @@ bool RemoveAutorunEntryUnder(HKEY root, const wchar_t* subKey, const std::wstrin
     if (!key.Open(root, subKey)) {
         return false;
     }
-    const std::vector<std::wstring> folders = FolderSpellings(folder);
-    for (const std::wstring& name : ValueNames(key.Get())) {
-        const std::optional<std::wstring> data = StringValue(key.Get(), name);
-        if (data && NamesFile(Expanded(*data), fileName, folders)) {
-            // The first value that names the file is the only one tried.
-            return RegDeleteValueW(key.Get(), name.c_str()) == ERROR_SUCCESS;
-        }
-    }
-    return false;
+    TFileFolder where{FolderSpellings(folder), false};
+    where.searchedForCommands = SearchedForCommands(where.spellings);
+    const std::vector<TStartupEntry> entries = ReadEntries(key.Get());
+    const std::vector<std::size_t> chosen =
+        ValuesToRemove(entries, fileName, where, TRemovalKind::FirstMatch, &Expanded);
+    // The first value that launches the file is the only one tried.
+    return !chosen.empty() &&
+           RegDeleteValueW(key.Get(), entries[chosen.front()].name.c_str()) == ERROR_SUCCESS;
 }

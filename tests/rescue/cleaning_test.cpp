@@ -76,8 +76,8 @@ TEST_F(RescueTest, CleaningErasesTheFilesAndRemovesTheValuesLaunchingThemAfterAB
     EXPECT_TRUE(HasLine(run.out, "Copie de la ruche avant modification : " + backups[0].string())) << run.out;
     EXPECT_TRUE(
         HasLine(run.out,
-                "Bilan : 10 fichiers analysés, 8 fichiers contaminés (8 supprimés), 11 clés autorun registry "
-                "(11 supprimées)."))
+                "Bilan : 10 fichiers analysés, 8 fichiers contaminés (8 supprimés), 12 clés autorun registry "
+                "(12 supprimées)."))
         << run.out;
     for (const auto& entry : fs::directory_iterator(hive.parent_path())) {
         EXPECT_EQ(entry.path().filename().string().find(".scourwell-new"), std::string::npos) << entry.path();

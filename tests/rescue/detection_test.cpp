@@ -32,7 +32,7 @@ TEST_F(RescueTest, DetectionReportsEachInfectedFileAndEachValueLaunchingOneAndCh
         EXPECT_EQ(HasLine(run.out, ValueLine(value)), value.launches) << run.out;
     }
     EXPECT_TRUE(
-        HasLine(run.out, "Bilan : 10 fichiers analysés, 8 fichiers contaminés, 11 clés autorun registry."))
+        HasLine(run.out, "Bilan : 10 fichiers analysés, 8 fichiers contaminés, 12 clés autorun registry."))
         << run.out;
     EXPECT_TRUE(HasLine(run.out, "Nettoyage : scourwell-rescue --clean " + root.string())) << run.out;
     EXPECT_EQ(Differences(before, TreeState(root)), "");

@@ -40,7 +40,9 @@ const std::vector<TValueCase>& ValueCases() {
         {"%SystemRoot%", kRunKey, "Expand", 2, "%SystemRoot%\\system32\\update.exe -run", true},
         {"%windir% in a plain string", kRunKey, "Windir", 1, "%windir%\\svchost.exe", true},
         {"quoted %SystemRoot%", kRunKey, "QuotedExpand", 2, "\"%SystemRoot%\\Temp\\t.exe\"", true},
-        {"bare name", kRunKey, "Bare", 1, "t.exe", true},
+        {"bare name of a system32 file", kRunKey, "Bare", 1, "\"update.exe\" -q", true},
+        {"bare name of a temp file", kRunKey, "BareTemp", 1, "t.exe", false},
+        {"bare name of a SysWOW64 file, 64-bit view", kRunKey, "Bare64", 1, "w32.exe", false},
         {"XP profile temp", kRunKey, "Jean", 1,
          "C:\\Documents and Settings\\Jean Dupont\\Local Settings\\Temp\\x.exe", true},
         {"%SystemDrive%", kRunKey, "Marie", 2, "%SystemDrive%\\Users\\Marie\\AppData\\Local\\Temp\\y.exe",
@@ -58,6 +60,7 @@ const std::vector<TValueCase>& ValueCases() {
         {"bytes spelling the name", kRunKey, "Bytes", 3, "t.exe", false},
         {"32-bit view, its own folder", kWowRunKey, "Wow", 1, "C:\\WINDOWS\\SysWOW64\\w32.exe", true},
         {"32-bit view, system", kWowRunKey, "System", 2, "%windir%\\system\\a.exe", true},
+        {"32-bit view, bare name of a SysWOW64 file", kWowRunKey, "WowBare", 1, "w32.exe /run", true},
         {"32-bit view, vendor", kWowRunKey, "WowVendor", 1, "C:\\Program Files (x86)\\Vendor\\a.exe", false},
     };
     return cases;

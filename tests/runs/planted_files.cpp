@@ -98,7 +98,7 @@ std::wstring TPlantedFiles::Plant(Folder folder, const std::wstring& name, bool 
 
 TAutorunValue::TAutorunValue(std::wstring name, const std::wstring& data) : name_(std::move(name)) {
     const LSTATUS status =
-        RegSetKeyValueW(HKEY_LOCAL_MACHINE, kAutorunKey, name_.c_str(), REG_SZ, data.c_str(),
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), name_.c_str(), REG_SZ, data.c_str(),
                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS) {
         throw std::runtime_error("cannot write a start-up value");
@@ -106,11 +106,11 @@ TAutorunValue::TAutorunValue(std::wstring name, const std::wstring& data) : name
 }
 
 TAutorunValue::~TAutorunValue() {
-    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kAutorunKey, name_.c_str());
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), name_.c_str());
 }
 
 bool TAutorunValue::Exists() const {
-    return RegGetValueW(HKEY_LOCAL_MACHINE, kAutorunKey, name_.c_str(), RRF_RT_ANY, nullptr, nullptr,
+    return RegGetValueW(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), name_.c_str(), RRF_RT_ANY, nullptr, nullptr,
                         nullptr) == ERROR_SUCCESS;
 }
 

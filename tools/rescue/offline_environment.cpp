@@ -31,9 +31,15 @@ constexpr TFromHive kFromHive[] = {
 }  // namespace
 
 TOfflineEnvironment::TOfflineEnvironment(const THive& hive, const std::wstring& systemRoot) {
-    Add(L"SystemRoot", systemRoot);
-    Add(L"windir", systemRoot);
-    Add(L"SystemDrive", systemRoot.substr(0, 2));
+    // Windows names the folder without a final backslash whatever the hive holds
+    // ("C:\WINNT\"), so that "%SystemRoot%\system32" never doubles it.
+    std::wstring folder = systemRoot;
+    while (folder.size() > 3 && folder.ends_with(L'\\')) {
+        folder.pop_back();
+    }
+    Add(L"SystemRoot", folder);
+    Add(L"windir", folder);
+    Add(L"SystemDrive", folder.substr(0, 2));
     // Their stored values may themselves name the three above ("%SystemDrive%\ProgramData").
     for (const TFromHive& from : kFromHive) {
         if (const auto text = hive.Text(from.key, from.value)) {

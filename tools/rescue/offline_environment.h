@@ -11,10 +11,10 @@ class THive;
 
 class TOfflineEnvironment {
   public:
-    // SystemRoot and windir are `systemRoot` (the hive's SystemRoot), SystemDrive its
-    // drive; ProgramFiles, ProgramFiles(x86), ProgramW6432, CommonProgramFiles (and
-    // their kin), ProgramData and ALLUSERSPROFILE come from the hive where it holds
-    // them. Per-user variables (TEMP, USERPROFILE, APPDATA...) live in no machine-wide
+    // SystemRoot and windir are `systemRoot` (the hive's SystemRoot, less a final
+    // backslash), SystemDrive its drive; ProgramFiles, ProgramFiles(x86), ProgramW6432,
+    // CommonProgramFiles (and their kin), ProgramData and ALLUSERSPROFILE come from the
+    // hive where it holds them. Per-user variables (TEMP, USERPROFILE, APPDATA...) live in no machine-wide
     // place and stay unknown.
     TOfflineEnvironment(const THive& hive, const std::wstring& systemRoot);
 

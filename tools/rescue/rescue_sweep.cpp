@@ -20,14 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An infected file: where it is mounted, its folder as Windows names it (ending in
-// a backslash) and its name.
-struct THit {
-    fs::path mounted;
-    std::wstring folder;
-    std::string name;
-};
-
 class TOfflineSweep {
   public:
     TOfflineSweep(const TOfflineSystem& system, bool clean, std::ostream& out)
@@ -53,13 +45,9 @@ class TOfflineSweep {
 
     void MatchValues() {
         const TOfflineEnvironment environment(*system_.hive, system_.systemRoot);
-        const std::vector<TStartupValue> values = ReadStartupValues(*system_.hive, environment);
-        std::vector<const TStartupValue*> matched;
-        for (const TStartupValue& value : values) {
-            if (LaunchesAnyHit(value)) {
-                matched.push_back(&value);
-            }
-        }
+        const std::vector<TStartupValue> values = ReadStartupValues(*system_.hive);
+        const std::vector<const TStartupValue*> matched =
+            ValuesLaunching(values, hits_, system_.installation, environment);
         tally_.values = static_cast<int>(matched.size());
         std::string outcome;
         if (clean_ && !matched.empty()) {
@@ -112,15 +100,6 @@ class TOfflineSweep {
         out_ << line << "\n";
     }
 
-    bool LaunchesAnyHit(const TStartupValue& value) const {
-        for (const THit& hit : hits_) {
-            if (LaunchesFile(value, hit.folder, hit.name)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     // Removes the values from the hive in one change; the outcome for each value's line.
     std::string RemoveValues(const std::vector<const TStartupValue*>& matched) {
         TValueRemovals removals;
@@ -139,7 +118,7 @@ class TOfflineSweep {
     const bool clean_;
     std::ostream& out_;
     TFileBuffer buffer_;
-    std::vector<THit> hits_;
+    std::vector<TInfectedFile> hits_;
     TRescueTally tally_;
     fs::path backup_;
     bool unreadable_ = false;

@@ -1,24 +1,56 @@
 #include "startup_values.h"
 
-#include "autorun_match.h"
+#include "dos_names.h"
 #include "offline_environment.h"
 #include "rescue_text.h"
+#include "windows_volume.h"
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct TRunView {
-    const char* path;  // in the SOFTWARE hive
-    const char* shown;
+    std::string path;  // in the SOFTWARE hive
+    bool wow64;
 };
-constexpr TRunView kViews[] = {
-    {"Microsoft\\Windows\\CurrentVersion\\Run", "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"},
-    {"Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run",
-     "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"},
+
+const TRunView kViews[] = {
+    {std::string(kRunKeyPath), false},
+    {std::string(kWow64Node) + "\\" + std::string(kRunKeyPath), true},
 };
+
+// Whether `name` is `wanted` without regard to ASCII case.
+bool Named(const fs::path& name, const wchar_t* wanted) {
+    return AsciiUpper(Utf8ToWide(name.native())) == AsciiUpper(wanted);
+}
+
+// Whether the view's bare command names find files of `folder` (mounted).
+bool SearchedForCommands(const fs::path& folder, const TInstallation& installation, bool wow64View) {
+    if (folder == installation.windows) {
+        return true;
+    }
+    if (folder.parent_path() != installation.windows) {
+        return false;
+    }
+    const fs::path name = folder.filename();
+    return Named(name, L"system") || Named(name, wow64View ? L"SysWOW64" : L"system32");
+}
+
+TFileFolder FolderAsSeen(const TInfectedFile& file, const TInstallation& installation, bool wow64View) {
+    const fs::path folder = file.mounted.parent_path();
+    TFileFolder seen{{file.folder}, SearchedForCommands(folder, installation, wow64View)};
+    if (auto dosSpelling = ShortWindowsPath(installation, folder)) {
+        seen.spellings.push_back(*dosSpelling + L'\\');
+    }
+    return seen;
+}
 
 }  // namespace
 
-std::vector<TStartupValue> ReadStartupValues(const THive& hive, const TOfflineEnvironment& environment) {
+std::vector<TStartupValue> ReadStartupValues(const THive& hive) {
     std::vector<TStartupValue> found;
     for (const TRunView& view : kViews) {
         const hive_node_h key = hive.Find(view.path);
@@ -27,16 +59,42 @@ std::vector<TStartupValue> ReadStartupValues(const THive& hive, const TOfflineEn
         }
         for (THiveValue& value : hive.Values(key)) {
             if (value.text) {
-                std::wstring expanded = environment.Expand(Utf8ToWide(*value.text));
-                found.push_back({view.shown, key, value.handle, std::move(value.name), std::move(*value.text),
-                                 std::move(expanded)});
+                TStartupEntry entry{Utf8ToWide(value.name), static_cast<std::uint32_t>(value.type),
+                                    Utf8ToWide(*value.text)};
+                found.push_back({"HKLM\\SOFTWARE\\" + view.path, key, value.handle, view.wow64,
+                                 std::move(value.name), std::move(*value.text), std::move(entry)});
             }
         }
     }
     return found;
 }
 
-bool LaunchesFile(const TStartupValue& value, const std::wstring& folder, const std::string& fileName) {
-    const std::wstring folders[] = {folder};
-    return NamesFile(value.expanded, Utf8ToWide(fileName), folders);
+std::vector<const TStartupValue*> ValuesLaunching(const std::vector<TStartupValue>& values,
+                                                  const std::vector<TInfectedFile>& files,
+                                                  const TInstallation& installation,
+                                                  const TOfflineEnvironment& environment) {
+    const TExpand expand = [&environment](std::wstring_view text) { return environment.Expand(text); };
+    std::set<std::size_t> launching;
+    for (const bool wow64View : {false, true}) {
+        std::vector<std::size_t> inView;  // indexes in `values`
+        std::vector<TStartupEntry> entries;
+        for (std::size_t index = 0; index < values.size(); ++index) {
+            if (values[index].wow64View == wow64View) {
+                inView.push_back(index);
+                entries.push_back(values[index].entry);
+            }
+        }
+        for (const TInfectedFile& file : files) {
+            const TFileFolder folder = FolderAsSeen(file, installation, wow64View);
+            for (const std::size_t chosen :
+                 ValuesToRemove(entries, Utf8ToWide(file.name), folder, TRemovalKind::EveryMatch, expand)) {
+                launching.insert(inView[chosen]);
+            }
+        }
+    }
+    std::vector<const TStartupValue*> found;
+    for (const std::size_t index : launching) {
+        found.push_back(&values[index]);
+    }
+    return found;
 }

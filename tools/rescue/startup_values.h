@@ -1,31 +1,49 @@
 #pragma once
 // The start-up values of the offline system: every string value of the machine-wide
-// Run key, in its 64-bit and its 32-bit (Wow6432Node) view, and whether one launches
-// a given file by the program's own rule (NamesFile).
+// Run key, in its 64-bit and its 32-bit (Wow6432Node) view, and which of them launch
+// an infected file by the program's own rule (ValuesToRemove), each view with the
+// folders as it sees them.
 
+#include "autorun_match.h"
 #include "offline_hive.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 class TOfflineEnvironment;
+struct TInstallation;
 
 struct TStartupValue {
     std::string keyName;  // as Windows shows it, "HKLM\SOFTWARE\...\Run"
     hive_node_h key = 0;
     hive_value_h handle = 0;
-    std::string name;       // UTF-8
-    std::string data;       // UTF-8, as stored
-    std::wstring expanded;  // with the offline system's variables expanded
+    bool wow64View = false;  // the 32-bit programs' view, under Wow6432Node
+    std::string name;        // UTF-8
+    std::string data;        // UTF-8, as stored
+    TStartupEntry entry;     // the same, as the start-up rule reads it
 };
 
 // The string values of both views, in key then stored order; values of other types
 // are read past, and a missing key (no Wow6432Node on 32-bit Windows) holds none.
-std::vector<TStartupValue> ReadStartupValues(const THive& hive, const TOfflineEnvironment& environment);
+std::vector<TStartupValue> ReadStartupValues(const THive& hive);
 
-// Whether the value launches the file `fileName` (UTF-8) lying in the folder that
-// Windows names `folder` (ending in a backslash). A file in SysWOW64 is matched by its
-// own folder only, not by a "system32" spelling that a 32-bit program would have had
-// redirected there: a value naming <SystemRoot>\system32\ may as well launch the
-// 64-bit file of that name, which is another file and may be Windows' own.
-bool LaunchesFile(const TStartupValue& value, const std::wstring& folder, const std::string& fileName);
+// An infected file: where it is mounted, its folder as Windows names it (ending in a
+// backslash) and its name.
+struct TInfectedFile {
+    std::filesystem::path mounted;
+    std::wstring folder;
+    std::string name;
+};
+
+// The values that launch one of `files`, every one of them, in their own order. A
+// file's folder counts in its long spelling and in its short one where the volume
+// holds DOS names; a bare name counts for a file of the Windows folder, system, and
+// system32 in the 64-bit view or SysWOW64 in the 32-bit one. A file in SysWOW64 is
+// matched by its own folder only, never by a "system32" spelling: a value naming
+// <SystemRoot>\system32\ may as well launch the 64-bit file of that name, which is
+// another file and may be Windows' own.
+std::vector<const TStartupValue*> ValuesLaunching(const std::vector<TStartupValue>& values,
+                                                  const std::vector<TInfectedFile>& files,
+                                                  const TInstallation& installation,
+                                                  const TOfflineEnvironment& environment);
