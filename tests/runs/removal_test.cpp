@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "planted_files.h"
 #include "autorun_match.h"
 #include "removal_win.h"
+#include "startup_rule_cases.h"
 
 namespace runstest {
 namespace {
@@ -91,7 +93,7 @@ TEST(RemoveAutorunEntry, DeletesTheFirstValueThatNamesTheFileWhateverElseTheKeyH
           Text(L"b", L"C:\\WINDOWS\\update.exe")},
          false,
          {L"a", L"b"}},
-        {"a bare name", {Text(L"a", L"update.exe -q")}, true, {}},
+        {"a bare name as the command", {Text(L"a", L"update.exe -q")}, true, {}},
         {"quoted with arguments", {Text(L"a", L"\"" + path + L"\" -s")}, true, {}},
         {"%windir% in an expandable string",
          {Text(L"a", L"%windir%\\system32\\update.exe", REG_EXPAND_SZ)},
@@ -131,11 +133,29 @@ TEST(RemoveAutorunEntry, DeletesTheFirstValueThatNamesTheFileWhateverElseTheKeyH
     }
 }
 
-TEST(RemoveAutorunEntry, ADllStartedThroughRundll32) {
-    PrivateKey key({Text(L"a", L"rundll32.exe C:\\WINDOWS\\system32\\x.dll,Entry"),
-                    Text(L"b", L"rundll32.exe C:\\Other\\x.dll,Entry")});
-    EXPECT_TRUE(RemoveAutorunEntryUnder(HKEY_CURRENT_USER, PrivateKey::kPath, kSystem32, L"X.DLL"));
-    EXPECT_EQ(key.Names(), std::vector<std::wstring>{L"b"});
+std::wstring Widened(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// The cases every remover is held to; the program removes the first value that
+// launches the file. The Windows folder is the system's own, whatever its case.
+TEST(RemoveAutorunEntry, TheSharedStartupCasesRemoveTheFirstValueLaunchingTheFile) {
+    for (const TStartupRuleCase& c : StartupRuleCases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<Value> values;
+        std::vector<std::wstring> left;
+        for (const auto& [name, data] : c.values) {
+            values.push_back(Text(Widened(name), Widened(data)));
+            if (std::find(c.firstMatch.begin(), c.firstMatch.end(), name) == c.firstMatch.end()) {
+                left.push_back(Widened(name));
+            }
+        }
+        PrivateKey key(values);
+        EXPECT_EQ(
+            RemoveAutorunEntryUnder(HKEY_CURRENT_USER, PrivateKey::kPath, Widened(c.folder), Widened(c.file)),
+            !c.firstMatch.empty());
+        EXPECT_EQ(key.Names(), left);
+    }
 }
 
 // A folder with blanks and a long name has a short spelling of its own; an entry
