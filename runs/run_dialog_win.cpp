@@ -1,10 +1,11 @@
 #include "run_dialog_win.h"
 
 #include <chrono>
-#include <vector>
+#include <utility>
 
 #include "application_win.h"
 #include "folders_win.h"
+#include "grown_answer_win.h"
 #include "scan_run.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 // is neither written nor repainted: nothing on the screen changes.
 class TDialogView : public TSweepView {
   public:
-    explicit TDialogView(TRunControls& controls) : c_(controls) {}
+    explicit TDialogView(TRunDialog& dialog) : c_(dialog) {}
 
     void ShowCurrentFile(const std::wstring& path) override { Show(*c_.S1, path); }
     void ShowFileCount(int count) override { Show(*c_.LNb, std::to_wstring(count)); }
@@ -43,7 +44,7 @@ class TDialogView : public TSweepView {
     }
 
     static constexpr std::chrono::milliseconds kProgressInterval{100};
-    TRunControls& c_;
+    TRunDialog& c_;
     std::chrono::steady_clock::time_point lastShown_{};
 };
 
@@ -74,46 +75,45 @@ class TRunButtonLock {
 
 }  // namespace
 
-void TRunControls::FindControls(const ui::Form& form) {
-    form.LookUp(L"GroupBox1", GroupBox1);
-    form.LookUp(L"Label1", Label1);
-    form.LookUp(L"S1", S1);
-    form.LookUp(L"LNb", LNb);
-    form.LookUp(L"Label2", Label2);
-    form.LookUp(L"LVirus", LVirus);
-    form.LookUp(L"Label3", Label3);
-    form.LookUp(L"GroupBox2", GroupBox2);
-    form.LookUp(L"Label4", Label4);
-    form.LookUp(L"buttonDetection", buttonDetection);
-    form.LookUp(L"buttonQuitter", buttonQuitter);
-    prompt = Label4->Text();
+TRunDialog::TRunDialog(const ui::FormLayout& layout, TRunPlan plan) : plan_(std::move(plan)) {
+    On(L"FormActivate", [this] { FormActivate(); });
+    On(L"TransparentButton1Click", [this] { TransparentButton1Click(); });
+    On(L"buttonIgnorerClick", [this] { buttonIgnorerClick(); });
+    Field(L"GroupBox1", GroupBox1);
+    Field(L"Label1", Label1);
+    Field(L"S1", S1);
+    Field(L"LNb", LNb);
+    Field(L"Label2", Label2);
+    Field(L"LVirus", LVirus);
+    Field(L"Label3", Label3);
+    Field(L"GroupBox2", GroupBox2);
+    Field(L"Label4", Label4);
+    Field(L"buttonDetection", buttonDetection);
+    Field(L"buttonQuitter", buttonQuitter);
+    Create(layout);
+    prompt_ = Label4->Text();
 }
 
-void TRunControls::Reset() {
-    Label4->SetText(prompt);
+void TRunDialog::FormActivate() {
+    Label4->SetText(prompt_);
     S1->SetCaption(L"");
     LNb->SetCaption(L"0");
     LVirus->SetCaption(L"0");
 }
 
-void TRunControls::Run(TRunKind kind, const std::function<THitAddition(TSweepView&)>& perHit) {
+void TRunDialog::TransparentButton1Click() {
     TRunButtonLock lock(*buttonDetection, *buttonQuitter);
     TDialogView view(*this);
     TSystemFolders folders;
     TSignatureEngine engine(SignatureFilePath(ProgramPath()));
-    PerformRun(kind, view, folders, engine, perHit ? perHit(view) : THitAddition{});
+    PerformRun(plan_, view, folders, engine);
+}
+
+void TRunDialog::buttonIgnorerClick() {
+    Close();
 }
 
 std::wstring ProgramPath() {
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return L"";
-        }
-        if (length < path.size()) {
-            return std::wstring(path.data(), length);
-        }
-        path.resize(path.size() * 2);
-    }
+    return GrownAnswer([](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); })
+        .value_or(L"");
 }

@@ -1,8 +1,8 @@
-// What the detection and cleaning dialogs share: their controls, the reset on
-// activation and the run behind their run button.
+// The run dialog: the detection and cleaning dialogs are this window, each with its
+// own layout and run plan. It owns the controls, resets them at every opening and
+// performs the run behind its run button.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "button_win.h"
@@ -10,10 +10,18 @@
 #include "group_box_win.h"
 #include "label_win.h"
 #include "report_memo_win.h"
-#include "sweep.h"
-#include "run_texts.h"
+#include "run_plan.h"
 
-struct TRunControls {
+class TRunDialog : public ui::Form {
+  public:
+    // Every opening: the prompt, no current file, both counts at 0.
+    void FormActivate();
+    // The run button: one run of the dialog's plan, ended by its verdict. The button
+    // is disabled until the verdict is shown, also when an error ends the run.
+    void TransparentButton1Click();
+    // "&Fermer": closes the dialog; during a run, once the verdict is shown.
+    void buttonIgnorerClick();
+
     ui::GroupBox* GroupBox1 = nullptr;
     ui::Label* Label1 = nullptr;
     ui::Label* S1 = nullptr;
@@ -26,17 +34,13 @@ struct TRunControls {
     ui::Button* buttonDetection = nullptr;
     ui::Button* buttonQuitter = nullptr;
 
-    // The status area's design-time text, which every opening shows again.
-    std::wstring prompt;
+  protected:
+    TRunDialog(const ui::FormLayout& layout, TRunPlan plan);
 
-    // Fills the fields from the form's controls, just created.
-    void FindControls(const ui::Form& form);
-    // The state every opening shows: the prompt, no current file, both counts at 0.
-    void Reset();
-    // One run of `kind`, started by the run button, showing its progress in these
-    // controls; `perHit` makes the run's addition at each hit, given that view. The
-    // button is disabled until the verdict is shown, also when an error ends the run.
-    void Run(TRunKind kind, const std::function<THitAddition(TSweepView&)>& perHit = nullptr);
+  private:
+    TRunPlan plan_;
+    // The status area's design-time text, which every opening shows again.
+    std::wstring prompt_;
 };
 
 // The full path of the running program.

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "run_texts.h"
+#include "run_plan.h"
 #include "sweep.h"
 
 // What a run needs of the scanning engine. A test puts a fake in its place.
@@ -46,12 +46,12 @@ class TSignatureEngine : public TScanEngine {
 // a backslash if that does not end in one, then "sf.dat".
 std::wstring SignatureFilePath(const std::wstring& programPath);
 
-// Performs one run; when another run is going on in the process (this one was started
-// from a message it let through), does nothing at all. When the signatures cannot be
-// loaded or hold none, the report says so and nothing else changes. Otherwise the
-// folders are walked and the verdict written: a detection and a cleaning without hits
-// replace the report, a cleaning with hits appends its closing line. The table and the
-// buffer are released exactly once, before the verdict, also when an error ends the
-// run (it is passed on, and no verdict is written).
-void PerformRun(TRunKind kind, TSweepView& view, TFolderSource& folders, TScanEngine& engine,
-                const THitAddition& perHit = {});
+// Performs the run `plan` says; when another run is going on in the process (this one
+// was started from a message it let through), does nothing at all. When the
+// signatures cannot be loaded or hold none, the report says so and nothing else
+// changes. Otherwise the folders are walked, with the plan's addition at each hit, and
+// the verdict written: a detection and a cleaning without hits replace the report, a
+// cleaning with hits appends its closing line. The table and the buffer are released
+// exactly once, before the verdict, also when an error ends the run (it is passed on,
+// and no verdict is written).
+void PerformRun(const TRunPlan& plan, TSweepView& view, TFolderSource& folders, TScanEngine& engine);

@@ -28,7 +28,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     ui::Form* window = ui::Application::Instance().MainForm();
     if (state == State::Waiting) {
         state = State::Running;
-        auto* controls = dynamic_cast<TRunControls*>(window);
+        auto* controls = dynamic_cast<TRunDialog*>(window);
         SendMessageW(controls->buttonDetection->Handle(), BM_CLICK, 0, 0);  // returns after the verdict
         UpdateWindow(window->Handle());
         RECT r{};

@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-#include "cleaning.h"
+#include "run_plan.h"
 #include "sweep_fakes.h"
 
 namespace runstest {
@@ -15,6 +15,15 @@ namespace {
 
 constexpr wchar_t kFileA[] = L"C:\\WINDOWS\\system32\\a.exe";
 constexpr wchar_t kFileB[] = L"C:\\TEMP\\b.exe";
+
+// The plan of a run of `kind`; a cleaning's erases and removals all succeed.
+TRunPlan PlanOf(TRunKind kind) {
+    if (kind == TRunKind::Detection) {
+        return DetectionPlan();
+    }
+    return CleaningPlan({.deleteFile = [](const std::wstring&) { return true; },
+                         .removeAutorun = [](const std::wstring&, const std::wstring&) { return true; }});
+}
 
 struct RunFixture {
     TFakeView view;
@@ -41,7 +50,9 @@ TEST(PerformRun, VerdictsWithAndWithoutFilesNotExamined) {
         std::map<std::wstring, TFakeFile> files;
         std::wstring report;
     };
-    const std::wstring hitA = L"Virus V trouvé dans C:\\WINDOWS\\system32\\a.exe\r";
+    const std::wstring hitA =
+        L"Virus V trouvé dans C:\\WINDOWS\\system32\\a.exe\r"
+        L"( fichier contaminé supprimé - clé autorun registry supprimée) \r\r";
     const Case cases[] = {
         {"detection, clean",
          TRunKind::Detection,
@@ -67,7 +78,7 @@ TEST(PerformRun, VerdictsWithAndWithoutFilesNotExamined) {
          {{kFileA, Unreadable()}},
          L"Nettoyage terminé.\rAucun fichier contaminé par le virus Blackmal détecté\r"
          L"1 fichier n'a pas pu être analysé."},
-        {"cleaning, a hit: the report stays",
+        {"cleaning, a hit: the report stays, with the hit's outcome",
          TRunKind::Cleaning,
          {{kFileA, Infected("V")}},
          hitA + L"\r\rNettoyage terminé."},
@@ -80,11 +91,19 @@ TEST(PerformRun, VerdictsWithAndWithoutFilesNotExamined) {
         SCOPED_TRACE(c.name);
         RunFixture f;
         f.engine.files = c.files;
-        PerformRun(c.kind, f.view, f.folders, f.engine);
+        PerformRun(PlanOf(c.kind), f.view, f.folders, f.engine);
         EXPECT_EQ(f.view.report, c.report);
         EXPECT_EQ(f.view.lnb, L"3");
         f.ExpectReleasedOnce(1);
     }
+}
+
+TEST(RunPlan, OnlyACleaningAddsToAHit) {
+    TFakeView view;
+    EXPECT_EQ(DetectionPlan().Kind(), TRunKind::Detection);
+    EXPECT_FALSE(DetectionPlan().HitAddition(view)) << "a detection has nothing to erase with";
+    EXPECT_EQ(PlanOf(TRunKind::Cleaning).Kind(), TRunKind::Cleaning);
+    EXPECT_TRUE(PlanOf(TRunKind::Cleaning).HitAddition(view));
 }
 
 TEST(PerformRun, TableAndBufferAreReleasedBeforeTheVerdict) {
@@ -107,7 +126,7 @@ TEST(PerformRun, TableAndBufferAreReleasedBeforeTheVerdict) {
         }
         walked = true;  // the first SetReport empties the report as the walk begins
     };
-    PerformRun(TRunKind::Detection, view, f.folders, f.engine);
+    PerformRun(DetectionPlan(), view, f.folders, f.engine);
     EXPECT_EQ(freesAtVerdict, 1);
     EXPECT_EQ(releasesAtVerdict, 1);
 }
@@ -144,7 +163,7 @@ TEST(PerformRun, CleaningPiecesForEveryOutcome) {
                                         removals.push_back(folder + L"|" + name);
                                         return c.removed;
                                     }};
-        PerformRun(TRunKind::Cleaning, f.view, f.folders, f.engine, CleaningAddition(f.view, removal));
+        PerformRun(CleaningPlan(removal), f.view, f.folders, f.engine);
         EXPECT_EQ(f.view.report, L"Virus V trouvé dans C:\\WINDOWS\\system32\\a.exe\r" + c.outcome +
                                      L"\r\r\r\rNettoyage terminé.");
         EXPECT_EQ(erases, std::vector<std::wstring>{kFileA});
@@ -177,7 +196,7 @@ TEST(PerformRun, SignaturesThatCannotBeUsedAreSaidAndNothingIsWalked) {
         f.view.lnb = L"12";
         f.view.lvirus = L"2";
         f.engine.loadResult = c.loaded;
-        PerformRun(c.kind, f.view, f.folders, f.engine);
+        PerformRun(PlanOf(c.kind), f.view, f.folders, f.engine);
         EXPECT_EQ(f.view.report, c.report);
         EXPECT_EQ(f.view.trace, std::vector<std::wstring>{L"set=" + c.report})
             << "the progress labels untouched";
@@ -202,7 +221,7 @@ TEST(PerformRun, ErrorsEndTheRunWithoutVerdictAndReleaseEverythingOnce) {
         SCOPED_TRACE(c.name);
         RunFixture f;
         c.arrange(f);
-        EXPECT_ANY_THROW(PerformRun(TRunKind::Cleaning, f.view, f.folders, f.engine));
+        EXPECT_ANY_THROW(PerformRun(PlanOf(TRunKind::Cleaning), f.view, f.folders, f.engine));
         f.ExpectReleasedOnce(c.buffers);
         EXPECT_EQ(f.view.report, c.walked ? L"" : L"prompt") << "no verdict";
         EXPECT_EQ(!f.folders.opened.empty(), c.walked);
@@ -235,10 +254,9 @@ TEST(PerformRun, ARunStartedDuringAnotherDoesNothing) {
                             .removeAutorun = [](const std::wstring&, const std::wstring&) { return false; }};
     view.onMessages = [&] {
         asked = true;
-        PerformRun(TRunKind::Cleaning, secondView, f.folders, f.engine,
-                   CleaningAddition(secondView, removal));
+        PerformRun(CleaningPlan(removal), secondView, f.folders, f.engine);
     };
-    PerformRun(TRunKind::Detection, view, f.folders, f.engine);
+    PerformRun(DetectionPlan(), view, f.folders, f.engine);
     EXPECT_TRUE(asked) << "the second run was asked for during the first";
     EXPECT_TRUE(secondView.trace.empty()) << "the second run showed nothing";
     EXPECT_EQ(secondErases, 0);
@@ -264,11 +282,11 @@ TEST(PerformRun, ARunAfterAnotherEndsRuns) {
         RunFixture first;
         c.arrange(first);
         try {
-            PerformRun(TRunKind::Detection, first.view, first.folders, first.engine);
+            PerformRun(DetectionPlan(), first.view, first.folders, first.engine);
         } catch (const std::exception&) {
         }
         RunFixture next;
-        PerformRun(TRunKind::Detection, next.view, next.folders, next.engine);
+        PerformRun(DetectionPlan(), next.view, next.folders, next.engine);
         EXPECT_EQ(next.view.report,
                   L"Analyse terminée.\rAucun fichier contaminé par le virus Blackmal détecté");
         next.ExpectReleasedOnce(1);
