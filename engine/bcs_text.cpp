@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "utf8.h"
+
 namespace {
 
 // Windows-1252 bytes 80 to 9F; the unassigned ones keep their C1 code points.
@@ -18,19 +20,6 @@ char32_t CodePointOf(unsigned char byte) {
     return byte;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::optional<unsigned char> ByteOf(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
         return static_cast<unsigned char>(c);
@@ -41,43 +30,6 @@ std::optional<unsigned char> ByteOf(char32_t c) {
         }
     }
     return std::nullopt;
-}
-
-// Decodes one UTF-8 sequence at `pos`, advancing it; nullopt when malformed.
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80) {
-        return lead;
-    }
-    std::size_t extra = 0;
-    char32_t c = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        c = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        c = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        c = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < extra; ++i) {
-        if (pos >= text.size()) {
-            return std::nullopt;
-        }
-        const auto next = static_cast<unsigned char>(text[pos++]);
-        if ((next & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    constexpr std::array<char32_t, 4> kSmallest = {0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    return c;
 }
 
 }  // namespace
@@ -102,17 +54,15 @@ std::wstring Cp1252ToWide(std::string_view text) {
 
 std::optional<std::string> Utf8ToCp1252(std::string_view text) {
     std::string out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const auto c = NextCodePoint(text, pos);
-        if (!c) {
-            return std::nullopt;
-        }
-        const auto byte = ByteOf(*c);
+    while (!text.empty()) {
+        char32_t c = 0;
+        const std::size_t length = Utf8SequenceLength(text, c);
+        const auto byte = length == 0 ? std::nullopt : ByteOf(c);
         if (!byte) {
             return std::nullopt;
         }
         out += static_cast<char>(*byte);
+        text.remove_prefix(length);
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "autorun_match.h"
 
+#include "ascii_case.h"
+
 #include <algorithm>
 
 namespace {
@@ -36,16 +38,6 @@ bool InFolder(std::wstring_view text, size_t at, std::span<const std::wstring> s
 }
 
 }  // namespace
-
-std::wstring AsciiUpper(std::wstring_view text) {
-    std::wstring upper(text);
-    for (wchar_t& c : upper) {
-        if (c >= L'a' && c <= L'z') {
-            c = static_cast<wchar_t>(c - L'a' + L'A');
-        }
-    }
-    return upper;
-}
 
 bool NamesFile(std::wstring_view data, std::wstring_view fileName, const TFileFolder& folder) {
     if (fileName.empty()) {

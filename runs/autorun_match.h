@@ -46,10 +46,6 @@ enum class TRemovalKind { FirstMatch, EveryMatch };
 // A value's text with its %VARIABLES% replaced as Windows would when it starts it.
 using TExpand = std::function<std::wstring(std::wstring_view)>;
 
-// The text with the 26 ASCII letters a to z upper-cased and every other character
-// left as it is, accented letters included.
-std::wstring AsciiUpper(std::wstring_view text);
-
 // True when the command line `data`, its environment variables already expanded,
 // launches the file `fileName` of `folder`. ASCII letters are compared without case.
 // The name must stand whole: what follows it is the end of the data, a blank or one

@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "extended_path_win.h"
+#include "grown_answer_win.h"
 
 namespace {
 
@@ -12,21 +11,6 @@ namespace {
 constexpr DWORD kVolumeLabel = 0x8;
 constexpr DWORD kLeftOut =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY | kVolumeLabel;
-
-// A folder lookup with room for 512 characters, more when the system asks for it.
-std::wstring SystemFolder(UINT (*lookup)(UINT size, wchar_t* buffer)) {
-    std::vector<wchar_t> text(513);
-    for (;;) {
-        const UINT length = lookup(static_cast<UINT>(text.size()), text.data());
-        if (length == 0) {
-            return L"?";
-        }
-        if (length < text.size()) {
-            return std::wstring(text.data(), length);
-        }
-        text.resize(length + 1);
-    }
-}
 
 class TFindListing : public TFolderListing {
   public:
@@ -66,22 +50,15 @@ class TFindListing : public TFolderListing {
     bool yielded_ = false;
 };
 
-UINT WindowsDirectory(UINT size, wchar_t* buffer) {
-    return GetWindowsDirectoryW(buffer, size);
-}
-
-UINT TempPath(UINT size, wchar_t* buffer) {
-    return GetTempPathW(size, buffer);
-}
-
 }  // namespace
 
 std::wstring GetWindowsFolder() {
-    return SystemFolder(&WindowsDirectory);
+    return GrownAnswer([](wchar_t* buffer, DWORD size) { return GetWindowsDirectoryW(buffer, size); })
+        .value_or(L"?");
 }
 
 std::wstring GetTempFolder() {
-    return SystemFolder(&TempPath);
+    return GrownAnswer([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); }).value_or(L"?");
 }
 
 std::unique_ptr<TFolderListing> TSystemFolders::Open(const std::wstring& pattern) {

@@ -4,10 +4,12 @@
 #include <optional>
 #include <vector>
 
+#include "ascii_case.h"
 #include "autorun_match.h"
 #include "extended_path_win.h"
 #include "folders_win.h"
-#include "sweep.h"
+#include "grown_answer_win.h"
+#include "windows_path.h"
 
 namespace {
 
@@ -82,35 +84,18 @@ std::vector<TStartupEntry> ReadEntries(HKEY key) {
 // entry; the text as it is when the expansion fails.
 std::wstring Expanded(std::wstring_view data) {
     const std::wstring text(data);
-    std::wstring expanded(text.size() + 1, L'\0');
-    for (;;) {
-        const DWORD length =
-            ExpandEnvironmentStringsW(text.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
-        if (length == 0) {
-            return text;
-        }
-        if (length <= expanded.size()) {
-            expanded.resize(length - 1);
-            return expanded;
-        }
-        expanded.resize(length);
-    }
+    return GrownAnswer([&text](wchar_t* buffer, DWORD size) {
+               return ExpandEnvironmentStringsW(text.c_str(), buffer, size);
+           })
+        .value_or(text);
 }
 
-// One of the folder's other spellings, as GetLongPathNameW or GetShortPathNameW give it.
+// One of the folder's other spellings, as GetLongPathNameW or GetShortPathNameW give
+// it; "" when the system has none.
 std::wstring OtherSpelling(DWORD(WINAPI* lookup)(LPCWSTR, LPWSTR, DWORD), const std::wstring& folder) {
-    std::wstring spelled(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = lookup(folder.c_str(), spelled.data(), static_cast<DWORD>(spelled.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < spelled.size()) {
-            spelled.resize(length);
-            return WithBackslash(spelled);
-        }
-        spelled.resize(length);
-    }
+    const auto spelled =
+        GrownAnswer([&](wchar_t* buffer, DWORD size) { return lookup(folder.c_str(), buffer, size); });
+    return spelled ? WithBackslash(*spelled) : L"";
 }
 
 // The folder as the listing gave it, and in its long and its short form: a start-up

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <utility>
 
+#include "windows_path.h"
+
 namespace {
 
 // One run at a time in the process. The signature table and the working buffer are the
@@ -88,12 +90,12 @@ std::wstring SignatureFilePath(const std::wstring& programPath) {
     return WithBackslash(std::move(folder)) + L"sf.dat";
 }
 
-void PerformRun(TRunKind kind, TSweepView& view, TFolderSource& folders, TScanEngine& engine,
-                const THitAddition& perHit) {
+void PerformRun(const TRunPlan& plan, TSweepView& view, TFolderSource& folders, TScanEngine& engine) {
     const TRunGuard guard;
     if (!guard.Held()) {
         return;
     }
+    const TRunKind kind = plan.Kind();
     TEngineSession session(engine);
     const std::optional<std::size_t> loaded = engine.Load();
     if (!loaded || *loaded == 0) {
@@ -104,7 +106,7 @@ void PerformRun(TRunKind kind, TSweepView& view, TFolderSource& folders, TScanEn
     session.ObtainBuffer();
     const TSweepTally tally = ScanSweep(
         view, folders, [&](const std::wstring& path, TVirusInfo& info) { return engine.Scan(path, info); },
-        perHit);
+        plan.HitAddition(view));
     session.Release();
     const std::wstring verdict = VerdictText(kind, tally.hits, tally.unexamined);
     if (kind == TRunKind::Cleaning && tally.hits > 0) {

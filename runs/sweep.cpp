@@ -4,6 +4,7 @@
 
 #include "bcs_text.h"
 #include "run_texts.h"
+#include "windows_path.h"
 
 namespace {
 
@@ -67,13 +68,6 @@ class TFolderWalk {
 };
 
 }  // namespace
-
-std::wstring WithBackslash(std::wstring folder) {
-    if (folder.empty() || folder.back() != L'\\') {
-        folder += L'\\';
-    }
-    return folder;
-}
 
 TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
                       const THitAddition& perHit) {

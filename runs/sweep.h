@@ -71,9 +71,6 @@ struct TSweepTally {
     int unexamined = 0;  // files that could not be opened or read
 };
 
-// The folder with a backslash appended when it does not end in one.
-std::wstring WithBackslash(std::wstring folder);
-
 // A file at least this large is always shown before it is read, whatever the pace:
 // reading it takes long enough for the eye to want its name, and for the window to
 // need its messages handled first.

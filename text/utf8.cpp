@@ -1,4 +1,4 @@
-#include "cli_utf8.h"
+#include "utf8.h"
 
 std::size_t Utf8SequenceLength(std::string_view text, char32_t& codePoint) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };

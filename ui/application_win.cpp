@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-#include "button_win.h"
-#include "form_win.h"
+#include "hint_owner_win.h"
 
 namespace ui {
 namespace {
@@ -24,6 +23,17 @@ std::wstring ErrorDisplayText(const std::wstring& message) {
         return message + L".";
     }
     return message;
+}
+
+LRESULT Guarded(const std::function<LRESULT()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        Application::Instance().ShowException(e);
+    } catch (...) {
+        Application::Instance().ShowError(L"Exception inconnue");
+    }
+    return 0;
 }
 
 std::wstring WideFromNarrow(const char* text) {
@@ -48,8 +58,8 @@ Application::Application() : fonts_(DeclareDpiAware()) {
 
 Application::~Application() {
     // Forms go first, while the fonts they use still exist.
-    while (!forms_.empty())
-        forms_.pop_back();
+    while (!windows_.empty())
+        windows_.pop_back();
     gApplication = nullptr;
 }
 
@@ -59,16 +69,16 @@ Application& Application::Instance() {
     return *gApplication;
 }
 
-void Application::Adopt(std::unique_ptr<Form> form) {
+void Application::Adopt(std::unique_ptr<TopLevelWindow> window, Form& form) {
     if (!mainForm_)
-        mainForm_ = form.get();
-    forms_.push_back(std::move(form));
+        mainForm_ = &form;
+    windows_.push_back(std::move(window));
 }
 
 int Application::Run() {
-    if (!mainForm_)
+    if (windows_.empty())
         return 0;
-    mainForm_->Show();
+    windows_.front()->Show();
     while (HandleMessage()) {
     }
     MSG quit;
@@ -102,48 +112,13 @@ void Application::ProcessMessages() {
 }
 
 void Application::Dispatch(MSG& msg) {
-    if (HandleKeys(msg))
-        return;
-    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && Form::FromHandle(root) && IsDialogMessageW(root, &msg))
-        return;
+    const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    for (const auto& window : windows_) {
+        if (root && window->Handle() == root && window->PreTranslate(msg))
+            return;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
-}
-
-// Keys our owner-drawn buttons answer that the dialog manager does not give them:
-// Enter while a button has the focus, and the access letters, with Alt or, when the
-// focused control does not take characters, alone. Tab is ours too: a multi-line
-// EDIT inside a group box asks its parent, a BUTTON, to move the focus, in vain.
-bool Application::HandleKeys(const MSG& msg) {
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
-        Form* form = msg.hwnd ? Form::FromHandle(GetAncestor(msg.hwnd, GA_ROOT)) : nullptr;
-        if (!form)
-            return false;
-        if (HWND next = GetNextDlgTabItem(form->Handle(), GetFocus(), GetKeyState(VK_SHIFT) < 0))
-            SetFocus(next);
-        return true;
-    }
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
-        if (auto* button = dynamic_cast<Button*>(Control::FromHandle(msg.hwnd))) {
-            button->Click();
-            return true;
-        }
-        return false;
-    }
-    if (msg.message != WM_SYSCHAR && msg.message != WM_CHAR)
-        return false;
-    Form* form = msg.hwnd ? Form::FromHandle(GetAncestor(msg.hwnd, GA_ROOT)) : nullptr;
-    if (!form)
-        return false;
-    if (msg.message == WM_CHAR && msg.hwnd != form->Handle()) {
-        MSG copy = msg;
-        const LRESULT code =
-            SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&copy));
-        if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))
-            return false;
-    }
-    return form->ClickAccessKey(static_cast<wchar_t>(msg.wParam));
 }
 
 void Application::UpdateHint() {

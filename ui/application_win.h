@@ -1,6 +1,7 @@
 // The application object: title, forms created in order (the first is the main
 // window), the message loop, ProcessMessages, the current hint and the default
-// error display. One per process; the forms it creates live as long as it does.
+// error display. One per process; the forms it creates live as long as it does. It
+// knows a form only as a top-level window, so that the widgets build on it alone.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +17,22 @@
 namespace ui {
 
 class Form;
+
+// What the application asks of each of its forms.
+class TopLevelWindow {
+  public:
+    virtual ~TopLevelWindow() = default;
+    virtual HWND Handle() const = 0;
+    // Shows and activates the window.
+    virtual void Show() = 0;
+    // A message bound for the window or one of its controls, before it is dispatched:
+    // true when the window handled it (its keys, the dialog keys).
+    virtual bool PreTranslate(MSG& msg) = 0;
+};
+
+// Runs an event handler; an exception escaping it goes to the application's error
+// display, so that none crosses a window procedure.
+LRESULT Guarded(const std::function<LRESULT()>& body);
 
 // The text the error display shows for an error's message: a full stop is appended
 // when the last character sorts after "." (so not after a quote, a bracket or a
@@ -44,7 +61,7 @@ class Application {
     T& CreateForm() {
         auto form = std::make_unique<T>();
         T& ref = *form;
-        Adopt(std::move(form));
+        Adopt(std::move(form), ref);
         return ref;
     }
     Form* MainForm() const { return mainForm_; }
@@ -73,11 +90,10 @@ class Application {
     void RestoreActive(Form* form) { activeForm_ = form; }
 
   private:
-    void Adopt(std::unique_ptr<Form> form);
+    void Adopt(std::unique_ptr<TopLevelWindow> window, Form& form);
     void Dispatch(MSG& msg);
-    bool HandleKeys(const MSG& msg);
 
-    std::vector<std::unique_ptr<Form>> forms_;
+    std::vector<std::unique_ptr<TopLevelWindow>> windows_;
     Form* mainForm_ = nullptr;
     Form* activeForm_ = nullptr;
     std::wstring hint_;

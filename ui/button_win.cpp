@@ -1,5 +1,6 @@
 #include "button_win.h"
 
+#include "ascii_case.h"
 #include "gdi_win.h"
 
 namespace ui {
@@ -18,8 +19,7 @@ bool Button::HasAccessLetter(wchar_t letter) const {
             ++i;
             continue;
         }
-        return CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(caption[i + 1]))) ==
-               CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(letter)));
+        return AsciiUpper(caption[i + 1]) == AsciiUpper(letter);
     }
     return false;
 }

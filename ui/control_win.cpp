@@ -5,7 +5,6 @@
 
 namespace ui {
 namespace {
-constexpr wchar_t kHintProp[] = L"Scourwell.HintOwner";
 constexpr wchar_t kControlProp[] = L"Scourwell.Control";
 
 COLORREF ToColorRef(Rgb rgb) {
@@ -15,28 +14,9 @@ COLORREF ToColorRef(Rgb rgb) {
 }
 }  // namespace
 
-HintOwner* HintOwner::FromHandle(HWND hwnd) {
-    return static_cast<HintOwner*>(GetPropW(hwnd, kHintProp));
-}
-
-void HintOwner::Register(HWND hwnd) {
-    SetPropW(hwnd, kHintProp, this);
-}
-
-LRESULT Guarded(const std::function<LRESULT()>& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        Application::Instance().ShowException(e);
-    } catch (...) {
-        Application::Instance().ShowError(L"Exception inconnue");
-    }
-    return 0;
-}
-
 Control::~Control() {
     if (hwnd_) {
-        RemovePropW(hwnd_, kHintProp);
+        Unregister(hwnd_);
         RemovePropW(hwnd_, kControlProp);
         SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(baseProc_));
     }
@@ -129,7 +109,7 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
         return DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
         const LRESULT result = self->CallBase(msg, wp, lp);
-        RemovePropW(hwnd, kHintProp);
+        self->Unregister(hwnd);
         RemovePropW(hwnd, kControlProp);
         self->hwnd_ = nullptr;
         return result;

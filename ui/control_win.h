@@ -8,22 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "hint_owner_win.h"
 #include "layout.h"
 
 namespace ui {
 
 class FontSet;
-
-// Anything under the mouse pointer that can give the application its hint.
-struct HintOwner {
-    std::wstring hint;
-    // The object registered for a window of ours, or nullptr for any other window.
-    static HintOwner* FromHandle(HWND hwnd);
-
-  protected:
-    void Register(HWND hwnd);
-    ~HintOwner() = default;
-};
 
 class Control : public HintOwner {
   public:
@@ -73,9 +63,5 @@ class Control : public HintOwner {
     HFONT font_ = nullptr;
     bool handCursor_ = false;
 };
-
-// Runs an event handler; an exception escaping it goes to the application's error
-// display, so that none crosses a window procedure.
-LRESULT Guarded(const std::function<LRESULT()>& body);
 
 }  // namespace ui

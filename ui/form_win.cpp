@@ -1,6 +1,5 @@
 #include "form_win.h"
 
-#include "application_win.h"
 #include "button_win.h"
 #include "gdi_win.h"
 
@@ -181,6 +180,39 @@ bool Form::ClickAccessKey(wchar_t letter) {
     return false;
 }
 
+bool Form::PreTranslate(MSG& msg) {
+    return HandleKeys(msg) || IsDialogMessageW(hwnd_, &msg);
+}
+
+// Keys our owner-drawn buttons answer that the dialog manager does not give them:
+// Enter while a button has the focus, and the access letters, with Alt or, when the
+// focused control does not take characters, alone. Tab is ours too: a multi-line
+// EDIT inside a group box asks its parent, a BUTTON, to move the focus, in vain.
+bool Form::HandleKeys(const MSG& msg) {
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+        if (HWND next = GetNextDlgTabItem(hwnd_, GetFocus(), GetKeyState(VK_SHIFT) < 0))
+            SetFocus(next);
+        return true;
+    }
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+        if (auto* button = dynamic_cast<Button*>(Control::FromHandle(msg.hwnd))) {
+            button->Click();
+            return true;
+        }
+        return false;
+    }
+    if (msg.message != WM_SYSCHAR && msg.message != WM_CHAR)
+        return false;
+    if (msg.message == WM_CHAR && msg.hwnd != hwnd_) {
+        MSG copy = msg;
+        const LRESULT code =
+            SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&copy));
+        if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))
+            return false;
+    }
+    return ClickAccessKey(static_cast<wchar_t>(msg.wParam));
+}
+
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* created = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
@@ -194,6 +226,7 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
         RemovePropW(hwnd, kFormProp);
+        self->Unregister(hwnd);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
         return DefWindowProcW(hwnd, msg, wp, lp);

@@ -11,24 +11,27 @@
 #include <string>
 #include <vector>
 
+#include "application_win.h"
 #include "control_win.h"
 #include "layout.h"
 
 namespace ui {
 
-class Form : public HintOwner {
+class Form : public HintOwner, public TopLevelWindow {
   public:
     Form() = default;
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    HWND Handle() const { return hwnd_; }
+    HWND Handle() const override { return hwnd_; }
     const FormLayout& Layout() const { return *layout_; }
     static Form* FromHandle(HWND hwnd);
 
     // Centres the form on the screen, shows and activates it.
-    void Show();
+    void Show() override;
+    // Keys our owner-drawn buttons answer, then the dialog keys.
+    bool PreTranslate(MSG& msg) override;
     // Disables the program's other windows, shows the form and runs a message loop
     // until it closes, then enables them again. Yields the modal result (IDCANCEL on
     // close).
@@ -68,6 +71,7 @@ class Form : public HintOwner {
     void BuildControls();
     void OrderTabStops();
     void Raise(const wchar_t* event);
+    bool HandleKeys(const MSG& msg);
     std::function<void()> Handler(const wchar_t* event) const;
 
     HWND hwnd_ = nullptr;

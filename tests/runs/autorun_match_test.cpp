@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ascii_case.h"
 #include "autorun_match.h"
 #include "startup_rule_cases.h"
 
@@ -126,10 +127,6 @@ TEST(ValuesToRemove, OnlyStringsCountAndOnlyUpToTheirFirstNul) {
     EXPECT_EQ(ValuesToRemove(values, L"update.exe", system32, TRemovalKind::FirstMatch, expand),
               std::vector<std::size_t>{4});
     EXPECT_TRUE(ValuesToRemove({}, L"update.exe", system32, TRemovalKind::EveryMatch, expand).empty());
-}
-
-TEST(AsciiUpper, OnlyTheAsciiLetters) {
-    EXPECT_EQ(AsciiUpper(L"abz-été_ÿ09AZ"), L"ABZ-éTé_ÿ09AZ");
 }
 
 }  // namespace

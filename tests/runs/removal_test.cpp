@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii_case.h"
 #include "engine_fixture.h"
 #include "planted_files.h"
 #include "autorun_match.h"

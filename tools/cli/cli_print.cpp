@@ -1,6 +1,7 @@
 #include "cli_print.h"
 
-#include "cli_utf8.h"
+#include "utf8.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -37,39 +38,9 @@ std::string Printable(std::string_view utf8) {
     return out;
 }
 
-#ifdef _WIN32
-namespace {
-
-// Windows names are UTF-16 that need not be valid: a surrogate without its partner
-// becomes the text "\uDXXX" instead of ending the conversion.
-std::string WideToUtf8(std::wstring_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto unit = static_cast<char32_t>(text[i]);
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-        const auto next = i + 1 < text.size() ? static_cast<char32_t>(text[i + 1]) : 0;
-        if (high && next >= 0xDC00 && next <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
-            ++i;
-        } else if (high || low) {
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4) {
-                out += kHex[(unit >> shift) & 15];
-            }
-        } else {
-            AppendUtf8(out, unit);
-        }
-    }
-    return out;
-}
-
-}  // namespace
-#endif
-
 std::string ToUtf8(const std::filesystem::path& path) {
 #ifdef _WIN32
-    return WideToUtf8(path.native());
+    return WideToUtf8EscapingSurrogates(path.native());
 #else
     return path.native();
 #endif

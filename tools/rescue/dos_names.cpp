@@ -1,6 +1,6 @@
 #include "dos_names.h"
 
-#include "rescue_text.h"
+#include "wide_text.h"
 #include "windows_volume.h"
 
 #include <sys/xattr.h>
@@ -37,7 +37,7 @@ std::optional<std::wstring> ShortWindowsPath(const TInstallation& installation, 
         reached /= name;
         const std::optional<std::string> dosName = DosName(reached);
         shortened = shortened || (dosName && *dosName != name.native());
-        path += L'\\' + Utf8ToWide(dosName ? *dosName : name.native());
+        path += L'\\' + Utf8ToWideKeepingBytes(dosName ? *dosName : name.native());
     }
     return shortened ? std::optional<std::wstring>(path) : std::nullopt;
 }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "ascii_case.h"
 #include "autorun_match.h"
 #include "offline_hive.h"
-#include "rescue_text.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TOfflineEnvironment::TOfflineEnvironment(const THive& hive, const std::wstring& 
     // Their stored values may themselves name the three above ("%SystemDrive%\ProgramData").
     for (const TFromHive& from : kFromHive) {
         if (const auto text = hive.Text(from.key, from.value)) {
-            Add(from.variable, Expand(Utf8ToWide(*text)));
+            Add(from.variable, Expand(Utf8ToWideKeepingBytes(*text)));
         }
     }
 }

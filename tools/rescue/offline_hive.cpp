@@ -1,5 +1,7 @@
 #include "offline_hive.h"
 
+#include "ascii_case.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -117,7 +118,7 @@ std::optional<std::string> THive::Text(std::string_view keyPath, std::string_vie
         return std::nullopt;
     }
     for (THiveValue& value : Values(key)) {
-        if (value.text && strcasecmp(value.name.c_str(), std::string(name).c_str()) == 0) {
+        if (value.text && EqualIgnoringAsciiCase(value.name, name)) {
             return std::move(value.text);
         }
     }

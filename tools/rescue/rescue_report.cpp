@@ -1,19 +1,19 @@
 #include "rescue_report.h"
 
 #include "cli_print.h"
-#include "rescue_text.h"
+#include "wide_text.h"
 #include "run_texts.h"
 #include "startup_values.h"
 
 namespace {
 
 std::string Shown(const std::wstring& windowsPath, const std::filesystem::path& mounted) {
-    return Printable(WideToUtf8(windowsPath)) + " (" + PrintablePath(mounted) + ")";
+    return Printable(WideToUtf8RestoringBytes(windowsPath)) + " (" + PrintablePath(mounted) + ")";
 }
 
 // The program's texts end their lines with a lone carriage return.
 std::string Lines(const std::wstring& text) {
-    std::string lines = WideToUtf8(text);
+    std::string lines = WideToUtf8RestoringBytes(text);
     for (char& c : lines) {
         c = c == '\r' ? '\n' : c;
     }
@@ -28,8 +28,8 @@ std::string Count(int n, std::string_view one, std::string_view many) {
 
 std::string HitLine(std::string_view virusName, const std::wstring& windowsPath,
                     const std::filesystem::path& mounted) {
-    return Printable(WideToUtf8(HitText(Utf8ToWide(virusName), windowsPath))) + " (" +
-           PrintablePath(mounted) + ")";
+    return Printable(WideToUtf8RestoringBytes(HitText(Utf8ToWideKeepingBytes(virusName), windowsPath))) +
+           " (" + PrintablePath(mounted) + ")";
 }
 
 std::string ValueLine(const TStartupValue& value) {
@@ -40,7 +40,7 @@ std::string ValueLine(const TStartupValue& value) {
 std::string EraseOutcome(bool erased, std::string_view why) {
     std::string outcome = " ";
     if (erased) {
-        outcome += WideToUtf8(kFileErased) + ")";  // the program's own words, closed
+        outcome += WideToUtf8RestoringBytes(kFileErased) + ")";  // the program's own words, closed
     } else {
         outcome += "( impossible de supprimer le fichier : " + Printable(why) + " )";
     }

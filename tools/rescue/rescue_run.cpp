@@ -1,5 +1,6 @@
 #include "rescue_run.h"
 
+#include "ascii_case.h"
 #include "autorun_match.h"
 #include "cli_print.h"
 #include "cli_signatures.h"
@@ -8,7 +9,7 @@
 #include "rescue_report.h"
 #include "rescue_sweep.h"
 #include "volume_files.h"
-#include "rescue_text.h"
+#include "wide_text.h"
 #include "windows_volume.h"
 
 #include <sys/statvfs.h>
@@ -42,7 +43,7 @@ bool NamesWindowsFolder(std::wstring systemRoot, const fs::path& windows) {
     const std::wstring upper = AsciiUpper(systemRoot);
     const bool drive =
         upper.size() > 3 && upper[0] >= L'A' && upper[0] <= L'Z' && upper.substr(1, 2) == L":\\";
-    return drive && upper.substr(3) == AsciiUpper(Utf8ToWide(windows.filename().native()));
+    return drive && upper.substr(3) == AsciiUpper(Utf8ToWideKeepingBytes(windows.filename().native()));
 }
 
 // Finds the installation and reads its hive; nullopt, after saying why, when the
@@ -68,7 +69,8 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
         return std::nullopt;
     }
     const auto systemRoot = system.hive->Text(kCurrentVersion, "SystemRoot");
-    if (!systemRoot || !NamesWindowsFolder(Utf8ToWide(*systemRoot), system.installation.windows)) {
+    if (!systemRoot ||
+        !NamesWindowsFolder(Utf8ToWideKeepingBytes(*systemRoot), system.installation.windows)) {
         err << kProgram << " : la ruche " << PrintablePath(hive) << " ne nomme pas "
             << PrintablePath(system.installation.windows.filename())
             << " comme dossier Windows (valeur SystemRoot de HKLM\\SOFTWARE\\" << kCurrentVersion
@@ -76,7 +78,7 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
             << ") : rien n'a été fait\n";
         return std::nullopt;
     }
-    system.systemRoot = Utf8ToWide(*systemRoot);
+    system.systemRoot = Utf8ToWideKeepingBytes(*systemRoot);
     system.installation.drive = system.systemRoot.substr(0, 2);
     return system;
 }
@@ -107,7 +109,7 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
             << " : attention, la ruche n'a pas été refermée par Windows : les clés autorun lues "
                "peuvent ne pas être à jour\n";
     }
-    out << "Windows " << Printable(WideToUtf8(system->systemRoot)) << " ("
+    out << "Windows " << Printable(WideToUtf8RestoringBytes(system->systemRoot)) << " ("
         << PrintablePath(system->installation.windows) << ")\n";
     return SweepOffline(*system, args.clean, out);
 }

@@ -6,7 +6,7 @@
 #include "offline_environment.h"
 #include "rescue_report.h"
 #include "rescue_run.h"
-#include "rescue_text.h"
+#include "wide_text.h"
 #include "startup_values.h"
 #include "volume_files.h"
 
@@ -29,7 +29,7 @@ class TOfflineSweep {
         const std::wstring windowsFolder = WindowsPath(system_.installation, folder) + L'\\';
         std::vector<fs::directory_entry> entries;
         if (!ListFolder(folder, entries)) {
-            out_ << "Dossier illisible : " << Printable(WideToUtf8(windowsFolder)) << " ("
+            out_ << "Dossier illisible : " << Printable(WideToUtf8RestoringBytes(windowsFolder)) << " ("
                  << PrintablePath(folder) << ")\n";
             unreadable_ = true;
             return;
@@ -77,7 +77,7 @@ class TOfflineSweep {
     void Examine(const fs::path& file, const std::wstring& windowsFolder) {
         ++tally_.files;
         const std::string name = file.filename().native();
-        const std::wstring windowsPath = windowsFolder + Utf8ToWide(name);
+        const std::wstring windowsPath = windowsFolder + Utf8ToWideKeepingBytes(name);
         TVirusInfo info;
         if (!ScanFile(file, buffer_, info)) {
             ++tally_.unexamined;

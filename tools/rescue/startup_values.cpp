@@ -1,8 +1,9 @@
 #include "startup_values.h"
 
+#include "ascii_case.h"
 #include "dos_names.h"
 #include "offline_environment.h"
-#include "rescue_text.h"
+#include "wide_text.h"
 #include "windows_volume.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ const TRunView kViews[] = {
 
 // Whether `name` is `wanted` without regard to ASCII case.
 bool Named(const fs::path& name, const wchar_t* wanted) {
-    return AsciiUpper(Utf8ToWide(name.native())) == AsciiUpper(wanted);
+    return AsciiUpper(Utf8ToWideKeepingBytes(name.native())) == AsciiUpper(wanted);
 }
 
 // Whether the view's bare command names find files of `folder` (mounted).
@@ -59,8 +60,9 @@ std::vector<TStartupValue> ReadStartupValues(const THive& hive) {
         }
         for (THiveValue& value : hive.Values(key)) {
             if (value.text) {
-                TStartupEntry entry{Utf8ToWide(value.name), static_cast<std::uint32_t>(value.type),
-                                    Utf8ToWide(*value.text)};
+                TStartupEntry entry{Utf8ToWideKeepingBytes(value.name),
+                                    static_cast<std::uint32_t>(value.type),
+                                    Utf8ToWideKeepingBytes(*value.text)};
                 found.push_back({"HKLM\\SOFTWARE\\" + view.path, key, value.handle, view.wow64,
                                  std::move(value.name), std::move(*value.text), std::move(entry)});
             }
@@ -86,8 +88,8 @@ std::vector<const TStartupValue*> ValuesLaunching(const std::vector<TStartupValu
         }
         for (const TInfectedFile& file : files) {
             const TFileFolder folder = FolderAsSeen(file, installation, wow64View);
-            for (const std::size_t chosen :
-                 ValuesToRemove(entries, Utf8ToWide(file.name), folder, TRemovalKind::EveryMatch, expand)) {
+            for (const std::size_t chosen : ValuesToRemove(entries, Utf8ToWideKeepingBytes(file.name), folder,
+                                                           TRemovalKind::EveryMatch, expand)) {
                 launching.insert(inView[chosen]);
             }
         }

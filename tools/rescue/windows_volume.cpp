@@ -1,9 +1,10 @@
 #include "windows_volume.h"
 
+#include "ascii_case.h"
 #include "autorun_match.h"
 #include "cli_folder.h"
 #include "cli_print.h"
-#include "rescue_text.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -15,12 +16,12 @@ template <typename TKeep>
 std::vector<fs::path> FindEntries(const fs::path& folder, std::string_view name, TKeep keep) {
     std::vector<fs::directory_entry> entries;
     ListFolder(folder, entries);
-    const std::wstring wanted = AsciiUpper(Utf8ToWide(name));
+    const std::wstring wanted = AsciiUpper(Utf8ToWideKeepingBytes(name));
     std::vector<fs::path> found;
     for (const fs::directory_entry& entry : entries) {
         std::error_code error;
         if (keep(entry.symlink_status(error)) &&
-            AsciiUpper(Utf8ToWide(entry.path().filename().native())) == wanted) {
+            AsciiUpper(Utf8ToWideKeepingBytes(entry.path().filename().native())) == wanted) {
             found.push_back(entry.path());
         }
     }
@@ -112,7 +113,7 @@ std::wstring WindowsPath(const TInstallation& installation, const fs::path& moun
     std::wstring path = installation.drive;
     for (const fs::path& name : mounted.lexically_relative(installation.root)) {
         if (name != ".") {
-            path += L'\\' + Utf8ToWide(name.native());
+            path += L'\\' + Utf8ToWideKeepingBytes(name.native());
         }
     }
     return path;

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "ascii_case.h"
+#include "utf8.h"
+#include "wide_text.h"
+
+namespace {
+
+TEST(AsciiCase, OnlyTheAsciiLettersFold) {
+    EXPECT_EQ(AsciiUpper(L"abz-été_ÿ09AZ"), L"ABZ-éTé_ÿ09AZ");
+    EXPECT_EQ(AsciiUpper(L'q'), L'Q');
+    EXPECT_EQ(AsciiUpper(L'é'), L'é');
+    EXPECT_TRUE(EqualIgnoringAsciiCase("SystemRoot", "SYSTEMROOT"));
+    EXPECT_FALSE(EqualIgnoringAsciiCase("\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"));  // été, ÉTÉ
+    EXPECT_FALSE(EqualIgnoringAsciiCase("Path", "Paths"));
+}
+
+TEST(Utf8, SequenceLengthsAndWhatIsRefused) {
+    struct Case {
+        std::string_view bytes;
+        std::size_t length;
+        char32_t codePoint;
+    };
+    const Case cases[] = {
+        {"A", 1, U'A'},
+        {"\xC3\xA9x", 2, U'é'},
+        {"\xE2\x82\xAC", 3, U'€'},
+        {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+        {"\xC3", 0, 0},              // cut
+        {"\xC0\xAF", 0, 0},          // overlong
+        {"\xE0\x80\xAF", 0, 0},      // overlong
+        {"\xED\xA0\x80", 0, 0},      // a surrogate
+        {"\xF4\x90\x80\x80", 0, 0},  // beyond U+10FFFF
+        {"\x80", 0, 0},              // a stray continuation byte
+    };
+    for (const Case& c : cases) {
+        char32_t codePoint = 0;
+        const std::size_t length = Utf8SequenceLength(c.bytes, codePoint);
+        EXPECT_EQ(length, c.length) << testing::PrintToString(std::string(c.bytes));
+        if (length != 0) {
+            EXPECT_EQ(codePoint, c.codePoint);
+            std::string again;
+            AppendUtf8(again, codePoint);
+            EXPECT_EQ(again, c.bytes.substr(0, length));
+        }
+    }
+}
+
+TEST(WideText, KeptBytesComeBackAndNeverPassForText) {
+    const std::string name = "caf\xE9-\xFF\xC3\xA9-\xF0\x9F\x98\x80.exe";  // two stray bytes among text
+    const std::wstring wide = Utf8ToWideKeepingBytes(name);
+    EXPECT_NE(wide.find(wchar_t{0xDCE9}), std::wstring::npos);
+    EXPECT_NE(wide.find(wchar_t{0xDCFF}), std::wstring::npos);
+    EXPECT_NE(wide.find(L"é-"), std::wstring::npos);
+    EXPECT_EQ(WideToUtf8RestoringBytes(wide), name);
+    EXPECT_NE(wide, Utf8ToWideKeepingBytes("café-\xC3\xBF\xC3\xA9-\xF0\x9F\x98\x80.exe"));
+    // A lone surrogate that no byte was kept in has no UTF-8 form.
+    EXPECT_EQ(WideToUtf8RestoringBytes(std::wstring{L'a', wchar_t{0xD800}, L'b'}),
+              "a\xEF\xBF\xBD"
+              "b");
+}
+
+TEST(WideText, EscapingShowsEachLoneSurrogateAndKeepsText) {
+    EXPECT_EQ(WideToUtf8EscapingSurrogates(std::wstring{L'x', wchar_t{0xDC01}, L'é', wchar_t{0xD83D}}),
+              "x\\uDC01\xC3\xA9\\uD83D");
+    EXPECT_EQ(WideToUtf8EscapingSurrogates(Utf8ToWideKeepingBytes("\xF0\x9F\x98\x80 \xE2\x82\xAC")),
+              "\xF0\x9F\x98\x80 \xE2\x82\xAC");
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// Wide text to and from UTF-8. Wide text is UTF-16 on Windows and one code point per
+// unit on Linux, and on both it may hold a unit that is no text: a surrogate without
+// its partner. Each conversion's name says what becomes of such a unit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// UTF-8 as wide text. A byte that is not part of valid UTF-8 becomes the unit
+// 0xDC00 + byte, which no valid text holds, so that such a name never equals a name
+// that is text; WideToUtf8RestoringBytes gives the byte back.
+std::wstring Utf8ToWideKeepingBytes(std::string_view utf8);
+// The UTF-8 bytes a name was read from: a unit 0xDC80 to 0xDCFF is the byte it kept,
+// any other lone surrogate, which UTF-8 cannot hold, becomes U+FFFD.
+std::string WideToUtf8RestoringBytes(std::wstring_view wide);
+// UTF-8 for a reader: a lone surrogate becomes the six characters "\uDXXX".
+std::string WideToUtf8EscapingSurrogates(std::wstring_view wide);
