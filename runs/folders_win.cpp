@@ -4,6 +4,8 @@
 
 #include "extended_path_win.h"
 #include "grown_answer_win.h"
+#include "registry_key_win.h"
+#include "windows_path.h"
 
 namespace {
 
@@ -50,6 +52,13 @@ class TFindListing : public TFolderListing {
     bool yielded_ = false;
 };
 
+constexpr wchar_t kProfileList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(ExtendedPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace
 
 std::wstring GetWindowsFolder() {
@@ -63,4 +72,54 @@ std::wstring GetTempFolder() {
 
 std::unique_ptr<TFolderListing> TSystemFolders::Open(const std::wstring& pattern) {
     return std::make_unique<TFindListing>(ExtendedPath(pattern));
+}
+
+std::wstring ProgramPath() {
+    return GrownAnswer([](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); })
+        .value_or(L"");
+}
+
+std::vector<std::wstring> ProfileTempFolders() {
+    TRegistryKey list;
+    if (!list.Open(HKEY_LOCAL_MACHINE, kProfileList, KEY_READ | KEY_WOW64_64KEY)) {
+        return {};
+    }
+    std::vector<std::wstring> folders;
+    for (DWORD index = 0;; ++index) {
+        const std::optional<std::wstring> profile = list.SubkeyName(index);
+        if (!profile) {
+            break;
+        }
+        const std::optional<std::wstring> home = list.Text(profile->c_str(), L"ProfileImagePath");
+        if (!home || home->empty()) {
+            continue;
+        }
+        for (const wchar_t* temp : {L"AppData\\Local\\Temp\\", L"Local Settings\\Temp\\"}) {
+            const std::wstring folder = WithBackslash(*home) + temp;
+            if (IsFolder(folder)) {
+                folders.push_back(folder);
+                break;
+            }
+        }
+    }
+    return folders;
+}
+
+std::vector<std::wstring> TSystemFolders::Subfolders(const std::wstring& folder) {
+    std::vector<std::wstring> subfolders;
+    WIN32_FIND_DATAW data{};
+    const HANDLE find = FindFirstFileExW(ExtendedPath(folder + L"*").c_str(), FindExInfoBasic, &data,
+                                         FindExSearchLimitToDirectories, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        return subfolders;
+    }
+    do {
+        const std::wstring name = data.cFileName;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && name != L"." && name != L"..") {
+            subfolders.push_back(folder + name + L"\\");
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return subfolders;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sweep.h"
 
@@ -9,6 +10,14 @@
 // when it cannot.
 std::wstring GetWindowsFolder();
 std::wstring GetTempFolder();
+// The full path of the running program; "" when the system does not give it.
+std::wstring ProgramPath();
+
+// The temporary folder of every user profile the machine's profile list names (in its
+// 64-bit view, where 64-bit Windows keeps it), each ending in a backslash: the
+// profile's AppData\Local\Temp, or Local Settings\Temp on Windows XP, where that
+// folder exists. Profiles whose path cannot be read are left out.
+std::vector<std::wstring> ProfileTempFolders();
 
 // The system's folders: a listing yields every file that is neither hidden nor a
 // system file (read-only, archive and the like are yielded); folders, "." and "..",
@@ -18,4 +27,7 @@ class TSystemFolders : public TFolderSource {
     std::wstring WindowsFolder() override { return GetWindowsFolder(); }
     std::wstring TempFolder() override { return GetTempFolder(); }
     std::unique_ptr<TFolderListing> Open(const std::wstring& pattern) override;
+    // Every subfolder but "." and ".." and reparse points (a junction or a link may
+    // lead back up or off the volume); hidden ones too, where a worm may hide.
+    std::vector<std::wstring> Subfolders(const std::wstring& folder) override;
 };

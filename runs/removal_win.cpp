@@ -9,30 +9,10 @@
 #include "extended_path_win.h"
 #include "folders_win.h"
 #include "grown_answer_win.h"
+#include "registry_key_win.h"
 #include "windows_path.h"
 
 namespace {
-
-class TRegistryKey {
-  public:
-    TRegistryKey() = default;
-    ~TRegistryKey() {
-        if (key_) {
-            RegCloseKey(key_);
-        }
-    }
-    TRegistryKey(const TRegistryKey&) = delete;
-    TRegistryKey& operator=(const TRegistryKey&) = delete;
-
-    // Opens an existing key with the rights the cleanup needs, no more.
-    bool Open(HKEY root, const wchar_t* subKey) {
-        return RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key_) == ERROR_SUCCESS;
-    }
-    HKEY Get() const { return key_; }
-
-  private:
-    HKEY key_ = nullptr;
-};
 
 // The names of the key's values in its own order; the default value's name is "".
 std::vector<std::wstring> ValueNames(HKEY key) {
@@ -127,6 +107,27 @@ bool SearchedForCommands(const std::vector<std::wstring>& spellings) {
     });
 }
 
+// The folder as a 64-bit program names it, for a folder this 32-bit program was shown:
+// its system32 is the SysWOW64 folder; every other folder keeps its name.
+std::wstring AsSixtyFourBitProgramsNameIt(const std::wstring& folder) {
+    const auto system32 =
+        GrownAnswer([](wchar_t* buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); });
+    const auto sysWow64 =
+        GrownAnswer([](wchar_t* buffer, DWORD size) { return GetSystemWow64DirectoryW(buffer, size); });
+    if (!system32 || !sysWow64) {
+        return folder;
+    }
+    const std::vector<std::wstring> spellings = FolderSpellings(folder);
+    for (const std::wstring& spelling : FolderSpellings(*system32)) {
+        if (std::find_if(spellings.begin(), spellings.end(), [&](const std::wstring& other) {
+                return AsciiUpper(other) == AsciiUpper(spelling);
+            }) != spellings.end()) {
+            return WithBackslash(*sysWow64);
+        }
+    }
+    return folder;
+}
+
 }  // namespace
 
 bool DeleteInfectedFile(const std::wstring& path) {
@@ -137,10 +138,26 @@ bool RemoveAutorunEntry(const std::wstring& folder, const std::wstring& fileName
     return RemoveAutorunEntryUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName);
 }
 
+int RemoveAutorunEntryInEveryView(const std::wstring& folder, const std::wstring& fileName) {
+    int removed =
+        RemoveAutorunEntryUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName, KEY_WOW64_32KEY)
+            ? 1
+            : 0;
+    BOOL wow64 = FALSE;
+    if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) {
+        removed += RemoveAutorunEntryUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(),
+                                           AsSixtyFourBitProgramsNameIt(folder), fileName, KEY_WOW64_64KEY)
+                       ? 1
+                       : 0;
+    }
+    return removed;
+}
+
 bool RemoveAutorunEntryUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
-                             const std::wstring& fileName) {
+                             const std::wstring& fileName, REGSAM view) {
+    // The rights the cleanup needs, no more.
     TRegistryKey key;
-    if (!key.Open(root, subKey)) {
+    if (!key.Open(root, subKey, KEY_QUERY_VALUE | KEY_SET_VALUE | view)) {
         return false;
     }
     TFileFolder where{FolderSpellings(folder), false};

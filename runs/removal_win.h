@@ -27,6 +27,13 @@ bool DeleteInfectedFile(const std::wstring& path);
 // one whose data cannot be read names nothing. False when the key is missing or
 // cannot be opened to read and delete values.
 bool RemoveAutorunEntry(const std::wstring& folder, const std::wstring& fileName);
-// The same for any key; RemoveAutorunEntry is this with the start-up key.
+// The same for any key, in the registry view `view` (0: the process's own, or
+// KEY_WOW64_32KEY, KEY_WOW64_64KEY); RemoveAutorunEntry is this with the start-up key.
 bool RemoveAutorunEntryUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
-                             const std::wstring& fileName);
+                             const std::wstring& fileName, REGSAM view = 0);
+
+// RemoveAutorunEntry in each view of the start-up key: the 32-bit one, and on 64-bit
+// Windows also the 64-bit one, where the folder is named as 64-bit programs see it (the
+// system32 this program is shown is their SysWOW64, and a bare name there is no
+// command of theirs). The number of values deleted, one per view at most.
+int RemoveAutorunEntryInEveryView(const std::wstring& folder, const std::wstring& fileName);

@@ -5,7 +5,6 @@
 
 #include "application_win.h"
 #include "folders_win.h"
-#include "grown_answer_win.h"
 #include "scan_run.h"
 
 namespace {
@@ -111,9 +110,4 @@ void TRunDialog::TransparentButton1Click() {
 
 void TRunDialog::buttonIgnorerClick() {
     Close();
-}
-
-std::wstring ProgramPath() {
-    return GrownAnswer([](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); })
-        .value_or(L"");
 }

@@ -42,6 +42,3 @@ class TRunDialog : public ui::Form {
     // The status area's design-time text, which every opening shows again.
     std::wstring prompt_;
 };
-
-// The full path of the running program.
-std::wstring ProgramPath();

@@ -90,10 +90,11 @@ std::wstring SignatureFilePath(const std::wstring& programPath) {
     return WithBackslash(std::move(folder)) + L"sf.dat";
 }
 
-void PerformRun(const TRunPlan& plan, TSweepView& view, TFolderSource& folders, TScanEngine& engine) {
+std::optional<TSweepTally> PerformRun(const TRunPlan& plan, TSweepView& view, TFolderSource& folders,
+                                      TScanEngine& engine, std::span<const TMoreFolder> more) {
     const TRunGuard guard;
     if (!guard.Held()) {
-        return;
+        return std::nullopt;
     }
     const TRunKind kind = plan.Kind();
     TEngineSession session(engine);
@@ -101,12 +102,12 @@ void PerformRun(const TRunPlan& plan, TSweepView& view, TFolderSource& folders, 
     if (!loaded || *loaded == 0) {
         session.Release();
         view.SetReport(LoadFailureText(kind));
-        return;
+        return std::nullopt;
     }
     session.ObtainBuffer();
     const TSweepTally tally = ScanSweep(
         view, folders, [&](const std::wstring& path, TVirusInfo& info) { return engine.Scan(path, info); },
-        plan.HitAddition(view));
+        plan.HitAddition(view), more);
     session.Release();
     const std::wstring verdict = VerdictText(kind, tally.hits, tally.unexamined);
     if (kind == TRunKind::Cleaning && tally.hits > 0) {
@@ -114,4 +115,5 @@ void PerformRun(const TRunPlan& plan, TSweepView& view, TFolderSource& folders, 
     } else {
         view.SetReport(verdict);
     }
+    return tally;
 }

@@ -53,5 +53,7 @@ std::wstring SignatureFilePath(const std::wstring& programPath);
 // the verdict written: a detection and a cleaning without hits replace the report, a
 // cleaning with hits appends its closing line. The table and the buffer are released
 // exactly once, before the verdict, also when an error ends the run (it is passed on,
-// and no verdict is written).
-void PerformRun(const TRunPlan& plan, TSweepView& view, TFolderSource& folders, TScanEngine& engine);
+// and no verdict is written). The folders in `more` are walked after the four.
+// Returns what the walk counted; nullopt when nothing was walked.
+std::optional<TSweepTally> PerformRun(const TRunPlan& plan, TSweepView& view, TFolderSource& folders,
+                                      TScanEngine& engine, std::span<const TMoreFolder> more = {});

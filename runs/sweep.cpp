@@ -1,7 +1,5 @@
 #include "sweep.h"
 
-#include <array>
-
 #include "bcs_text.h"
 #include "run_texts.h"
 #include "windows_path.h"
@@ -69,20 +67,40 @@ class TFolderWalk {
 
 }  // namespace
 
+std::wstring RunFolder(TFolderSource& folders, int turn) {
+    switch (turn) {
+        case 0:
+            return WithBackslash(folders.WindowsFolder()) + L"system\\";
+        case 1:
+            return WithBackslash(folders.WindowsFolder()) + L"system32\\";
+        case 2:
+            return WithBackslash(folders.WindowsFolder());
+        default:
+            return WithBackslash(folders.TempFolder());
+    }
+}
+
 TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
-                      const THitAddition& perHit) {
+                      const THitAddition& perHit, std::span<const TMoreFolder> more) {
     TSweepTally tally;
     view.SetReport(L"");
     TFolderWalk walk(view, scan, perHit, tally);
     // Each folder text is asked for afresh when its turn comes.
-    const std::array<std::function<std::wstring()>, 4> order = {
-        [&] { return WithBackslash(folders.WindowsFolder()) + L"system\\"; },
-        [&] { return WithBackslash(folders.WindowsFolder()) + L"system32\\"; },
-        [&] { return WithBackslash(folders.WindowsFolder()); },
-        [&] { return WithBackslash(folders.TempFolder()); },
-    };
-    for (const auto& folder : order) {
-        walk.Walk(folders, folder());
+    for (int turn = 0; turn < kRunFolderCount; ++turn) {
+        walk.Walk(folders, RunFolder(folders, turn));
+    }
+    for (const TMoreFolder& tree : more) {
+        std::vector<std::wstring> pending = {tree.folder};
+        while (!pending.empty()) {
+            const std::wstring folder = std::move(pending.back());
+            pending.pop_back();
+            walk.Walk(folders, folder);
+            if (tree.withSubfolders) {
+                std::vector<std::wstring> inside = folders.Subfolders(folder);
+                // Taken from the back: the first subfolder listed is walked first.
+                pending.insert(pending.end(), inside.rbegin(), inside.rend());
+            }
+        }
     }
     // Progress is shown only now and then: the end shows the last file and the count.
     if (tally.files > 0) {

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "bcs_scan.h"
 
@@ -55,6 +57,24 @@ class TFolderSource {
     // The files a search pattern ("FOLDER\*.*") yields, hidden and system files and
     // subfolders left out; an empty listing when the folder is missing or unreadable.
     virtual std::unique_ptr<TFolderListing> Open(const std::wstring& pattern) = 0;
+    // The subfolders of `folder` (ending in a backslash) that a walk with subfolders
+    // enters, each ending in a backslash; links left out.
+    virtual std::vector<std::wstring> Subfolders(const std::wstring& folder) {
+        static_cast<void>(folder);
+        return {};
+    }
+};
+
+// The four folders every run walks, in this order: the Windows folder's system and
+// system32 folders, the Windows folder, the temporary folder. RunFolder asks `folders`
+// for the one of turn 0 to 3, ending in a backslash.
+inline constexpr int kRunFolderCount = 4;
+std::wstring RunFolder(TFolderSource& folders, int turn);
+
+// A folder walked after the four, ending in a backslash, alone or with its subfolders.
+struct TMoreFolder {
+    std::wstring folder;
+    bool withSubfolders = false;
 };
 
 // Examines one file: true when it was read whole and matched, `info` then holding
@@ -81,6 +101,7 @@ inline constexpr std::uint64_t kShownFileSize = 4u << 20;
 // lets pending messages through; scans
 // it; on a hit appends "Virus NAME trouvé dans PATH\r", performs `perHit`, repaints the
 // report, shows the hit count and lets messages through. After the last file the
-// labels show it and the number of files examined.
+// labels show it and the number of files examined. The folders in `more` are walked
+// after the four, in the same way, each before its subfolders when it has them.
 TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
-                      const THitAddition& perHit = {});
+                      const THitAddition& perHit = {}, std::span<const TMoreFolder> more = {});

@@ -48,6 +48,8 @@ class TFakeFolders : public TFolderSource {
     // listing gives them (0 when not given).
     std::map<std::wstring, std::vector<std::wstring>> listings;
     std::map<std::wstring, std::uint64_t> sizes;
+    // The subfolders of a folder (both ending in a backslash), in listing order.
+    std::map<std::wstring, std::vector<std::wstring>> subfolders;
     std::vector<std::wstring> opened;  // patterns, in order
     int open = 0;                      // listings open now
     int windowsAsked = 0;
@@ -61,6 +63,7 @@ class TFakeFolders : public TFolderSource {
         opened.push_back(pattern);
         return std::make_unique<Listing>(*this, listings[pattern]);
     }
+    std::vector<std::wstring> Subfolders(const std::wstring& folder) override { return subfolders[folder]; }
 
   private:
     class Listing : public TFolderListing {

@@ -195,6 +195,31 @@ TEST(ScanSweep, PerHitAdditionComesAfterTheLineAndBeforeTheRepaint) {
                                                L"LNb=1"}));
 }
 
+TEST(ScanSweep, MoreFoldersComeAfterTheFourEachBeforeItsSubfolders) {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+    folders.subfolders[L"S:\\share\\"] = {L"S:\\share\\a\\", L"S:\\share\\b\\"};
+    folders.subfolders[L"S:\\share\\a\\"] = {L"S:\\share\\a\\deep\\"};
+    folders.subfolders[L"D:\\flat\\"] = {L"D:\\flat\\never\\"};
+    folders.listings[L"S:\\share\\a\\deep\\*.*"] = {L"WINZIP_TMP.EXE"};
+    folders.listings[L"S:\\share\\b\\*.*"] = {L"ok.doc"};
+    engine.files[L"S:\\share\\a\\deep\\WINZIP_TMP.EXE"] = Infected("Blackmal.E");
+    const std::vector<TMoreFolder> more = {{L"S:\\share\\", true}, {L"D:\\flat\\", false}};
+    engine.tableLoaded = engine.holdsBuffer = true;
+    const TSweepTally tally = ScanSweep(
+        view, folders, [&](const std::wstring& path, TVirusInfo& info) { return engine.Scan(path, info); },
+        {}, more);
+    const std::vector<std::wstring> after(folders.opened.begin() + 4, folders.opened.end());
+    EXPECT_EQ(after,
+              (std::vector<std::wstring>{L"S:\\share\\*.*", L"S:\\share\\a\\*.*", L"S:\\share\\a\\deep\\*.*",
+                                         L"S:\\share\\b\\*.*", L"D:\\flat\\*.*"}));
+    EXPECT_EQ(tally.files, 2);
+    EXPECT_EQ(tally.hits, 1);
+    EXPECT_EQ(view.report, L"Virus Blackmal.E trouvé dans S:\\share\\a\\deep\\WINZIP_TMP.EXE\r");
+    EXPECT_EQ(folders.open, 0);
+}
+
 TEST(ScanSweep, AnErrorLeavesEveryListingClosed) {
     TFakeView view;
     TFakeFolders folders;

@@ -1,36 +1,13 @@
 // Windows entry: arguments arrive as UTF-16 (wmain, linked with -municode), so any
 // path can be named; output is UTF-8.
 
+#include "cli_console_win.h"
 #include "sfdat.h"
 
 #include <windows.h>
 
 #include <iostream>
 #include <vector>
-
-namespace {
-
-// A console shows our UTF-8 output as such while we run, and gets its page back after.
-class TUtf8Console {
-  public:
-    TUtf8Console() : previous_(GetConsoleOutputCP()) {
-        if (previous_ != 0) {
-            SetConsoleOutputCP(CP_UTF8);
-        }
-    }
-    ~TUtf8Console() {
-        if (previous_ != 0) {
-            SetConsoleOutputCP(previous_);
-        }
-    }
-    TUtf8Console(const TUtf8Console&) = delete;
-    TUtf8Console& operator=(const TUtf8Console&) = delete;
-
-  private:
-    UINT previous_;
-};
-
-}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     std::ios::sync_with_stdio(false);

@@ -1,0 +1,75 @@
+#include "console_options.h"
+
+#include "ascii_case.h"
+
+namespace {
+
+struct TSwitch {
+    std::wstring name;  // upper-cased
+    std::optional<std::wstring> value;
+};
+
+// The switch an argument holds, or nullopt when it is no switch at all.
+std::optional<TSwitch> SwitchOf(const std::wstring& argument) {
+    std::wstring_view rest = argument;
+    bool dashed = false;
+    if (rest.starts_with(L"--")) {
+        rest.remove_prefix(2);
+        dashed = true;
+    } else if (rest.starts_with(L"-")) {
+        rest.remove_prefix(1);
+        dashed = true;
+    } else if (rest.starts_with(L"/")) {
+        rest.remove_prefix(1);
+    } else {
+        return std::nullopt;
+    }
+    const std::size_t colon = rest.find(L':');
+    const std::size_t equals = dashed ? rest.find(L'=') : std::wstring_view::npos;
+    const std::size_t split = std::min(colon, equals);
+    TSwitch found{AsciiUpper(rest.substr(0, split)), std::nullopt};
+    if (split != std::wstring_view::npos) {
+        found.value = std::wstring(rest.substr(split + 1));
+    }
+    return found;
+}
+
+}  // namespace
+
+std::variant<TConsoleOptions, std::wstring> ParseConsoleOptions(std::span<const std::wstring> arguments) {
+    TConsoleOptions options;
+    for (const std::wstring& argument : arguments) {
+        const std::optional<TSwitch> given = SwitchOf(argument);
+        if (!given) {
+            return L"Argument inattendu : " + argument + L" (ScourwellCmd /? donne l'aide).";
+        }
+        const bool valued = given->name == L"JOURNAL" || given->name == L"DOSSIER" || given->name == L"BILAN";
+        if (valued && (!given->value || given->value->empty())) {
+            return L"Il manque la valeur de " + argument + L" : écrivez-la juste après le deux-points.";
+        }
+        if (!valued && given->value) {
+            return L"Le commutateur " + argument + L" ne prend pas de valeur.";
+        }
+        if (given->name == L"?" || given->name == L"H" || given->name == L"AIDE") {
+            options.help = true;
+        } else if (given->name == L"NETTOYER") {
+            options.clean = true;
+        } else if (given->name == L"JOURNAL") {
+            if (options.journal) {
+                return std::wstring(L"Un seul /journal: est permis.");
+            }
+            options.journal = given->value;
+        } else if (given->name == L"DOSSIER") {
+            options.folders.push_back(*given->value);
+        } else if (given->name == L"BILAN") {
+            options.summary = given->value;
+        } else {
+            return L"Commutateur inconnu : " + argument + L" (ScourwellCmd /? donne l'aide).";
+        }
+    }
+    if (options.summary && (options.clean || !options.folders.empty())) {
+        return std::wstring(
+            L"/bilan: lit des journaux et n'analyse rien : il ne va pas avec /nettoyer ni /dossier:.");
+    }
+    return options;
+}

@@ -1,0 +1,21 @@
+// ScourwellCmd's command line: French switch names in the Windows form (/nettoyer),
+// also written -nettoyer or --nettoyer; a switch's value follows a colon (or, in the
+// dashed forms, an equals sign). Switch names are read without regard to case.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct TConsoleOptions {
+    bool clean = false;                   // /nettoyer
+    bool help = false;                    // /?
+    std::optional<std::wstring> journal;  // /journal:FICHIER
+    std::vector<std::wstring> folders;    // /dossier:CHEMIN, in the order given
+    std::optional<std::wstring> summary;  // /bilan:DOSSIER
+};
+
+// The options, or the French sentence that says what is wrong with the command line.
+std::variant<TConsoleOptions, std::wstring> ParseConsoleOptions(std::span<const std::wstring> arguments);

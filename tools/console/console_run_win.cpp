@@ -1,0 +1,136 @@
+#include "console_run_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ascii_case.h"
+#include "extended_path_win.h"
+#include "folders_win.h"
+#include "grown_answer_win.h"
+#include "removal_win.h"
+#include "run_plan.h"
+#include "scan_run.h"
+#include "windows_path.h"
+
+namespace {
+
+// The run's report, line by line, as the program writes it into its status area; no
+// progress is shown and no message waits to be handled.
+class TConsoleView : public TSweepView {
+  public:
+    explicit TConsoleView(TConsoleText& out) : out_(out) {}
+
+    void ShowCurrentFile(const std::wstring&) override {}
+    void ShowFileCount(int) override {}
+    void ShowHitCount(int) override {}
+    void SetReport(const std::wstring& text) override {
+        if (!text.empty()) {
+            out_.Write(text + L"\n");
+        }
+    }
+    void AppendReport(const std::wstring& text) override { out_.Write(text); }
+    void RepaintReport() override {}
+    void ProcessMessages() override {}
+    bool ProgressDue() override { return false; }
+
+  private:
+    TConsoleText& out_;
+};
+
+// The folder's long form, upper-cased, to compare two spellings of one folder.
+std::wstring Comparable(const std::wstring& folder) {
+    const auto longForm = GrownAnswer(
+        [&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(folder.c_str(), buffer, size); });
+    return AsciiUpper(WithBackslash(longForm.value_or(folder)));
+}
+
+std::optional<std::wstring> FullFolder(const std::wstring& given) {
+    const auto full = GrownAnswer(
+        [&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(given.c_str(), size, buffer, nullptr); });
+    if (!full) {
+        return std::nullopt;
+    }
+    const DWORD attributes = GetFileAttributesW(ExtendedPath(*full).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return std::nullopt;
+    }
+    return WithBackslash(*full);
+}
+
+}  // namespace
+
+bool RunsAsAdministratorOrSystem() {
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    bool member = false;
+    PSID sid = nullptr;
+    BOOL is = FALSE;
+    if (AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0,
+                                 0, &sid)) {
+        member = CheckTokenMembership(nullptr, sid, &is) && is;
+        FreeSid(sid);
+    }
+    if (!member && AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &sid)) {
+        member = CheckTokenMembership(nullptr, sid, &is) && is;
+        FreeSid(sid);
+    }
+    return member;
+}
+
+TConsoleTally RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& out) {
+    TConsoleTally tally;
+    TSystemFolders folders;
+    // Start-up values may launch a file of the four folders or of a profile's temporary
+    // folder; a file of a folder named on the command line (a share) has none here.
+    std::vector<std::wstring> withStartupValues;
+    for (int turn = 0; turn < kRunFolderCount; ++turn) {
+        withStartupValues.push_back(Comparable(RunFolder(folders, turn)));
+    }
+    std::vector<TMoreFolder> more;
+    if (RunsAsAdministratorOrSystem()) {
+        for (const std::wstring& temp : ProfileTempFolders()) {
+            const std::wstring comparable = Comparable(temp);
+            if (std::find(withStartupValues.begin(), withStartupValues.end(), comparable) ==
+                withStartupValues.end()) {
+                withStartupValues.push_back(comparable);
+                more.push_back({temp, false});
+            }
+        }
+    }
+    for (const std::wstring& given : options.folders) {
+        if (const auto folder = FullFolder(given)) {
+            more.push_back({*folder, true});
+        } else {
+            out.Write(L"Dossier introuvable : " + given + L"\n");
+            ++tally.foldersMissing;
+        }
+    }
+
+    TRemovals removals{
+        .deleteFile =
+            [&tally](const std::wstring& path) {
+                const bool erased = DeleteInfectedFile(path);
+                tally.erased += erased ? 1 : 0;
+                return erased;
+            },
+        .removeAutorun =
+            [&](const std::wstring& folder, const std::wstring& name) {
+                if (std::find(withStartupValues.begin(), withStartupValues.end(), Comparable(folder)) ==
+                    withStartupValues.end()) {
+                    return false;
+                }
+                const int removed = RemoveAutorunEntryInEveryView(folder, name);
+                tally.valuesRemoved += removed;
+                return removed > 0;
+            },
+    };
+    const TRunPlan plan = options.clean ? CleaningPlan(std::move(removals)) : DetectionPlan();
+    TConsoleView view(out);
+    TSignatureEngine engine(SignatureFilePath(ProgramPath()));
+    if (const std::optional<TSweepTally> sweep = PerformRun(plan, view, folders, engine, more)) {
+        tally.signaturesLoaded = true;
+        tally.sweep = *sweep;
+    }
+    return tally;
+}

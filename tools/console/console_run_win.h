@@ -1,0 +1,13 @@
+// One run of the console cleaner: the program's run (its plan, folders, erase and
+// start-up rule) over the four folders, every profile's temporary folder when it may
+// read them, and the folders named on the command line, its report written as it goes.
+#pragma once
+
+#include "console_options.h"
+#include "console_report.h"
+#include "console_text.h"
+
+TConsoleTally RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& out);
+
+// Whether the process runs as SYSTEM or with the Administrators group in its token.
+bool RunsAsAdministratorOrSystem();

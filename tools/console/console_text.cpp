@@ -1,0 +1,29 @@
+#include "console_text.h"
+
+#include <cstdio>
+
+#include "wide_text.h"
+
+std::wstring WithWindowsLineBreaks(std::wstring_view text) {
+    std::wstring out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+                ++i;
+            }
+            out += L"\r\n";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+void TConsoleText::Write(std::wstring_view text) {
+    const std::wstring lines = WithWindowsLineBreaks(text);
+    written_ += lines;
+    const std::string bytes = WideToUtf8EscapingSurrogates(lines);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
