@@ -95,9 +95,9 @@ TEST_F(RescueTest, HelpSaysWhatItDoes) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(
         run.out.starts_with("usage : scourwell-rescue [--clean] [--signatures FICHIER] RACINE_WINDOWS\n"));
-    for (const char* part : {"Wow6432Node", "SysWOW64", "SOFTWARE.scourwell-AAAA-MM-JJ.bak", "lecture seule",
-                             "Code de sortie", "alors seulement les\n    fichiers sont supprimés", "en root (sudo)",
-                             "512 Mio", "montage lié"}) {
+    for (const char* part :
+         {"Wow6432Node", "SysWOW64", "SOFTWARE.scourwell-AAAA-MM-JJ.bak", "lecture seule", "Code de sortie",
+          "alors seulement les\n    fichiers sont supprimés", "en root (sudo)", "512 Mio", "montage lié"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
     }
 }
