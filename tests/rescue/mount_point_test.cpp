@@ -97,6 +97,27 @@ TEST_F(RescueTest, AFolderOrFileMountedInsideTheVolumeIsNamedAndPassedOver) {
     }
 }
 
+TEST_F(RescueTest, AHiveMountedFromElsewhereIsNeitherReadNorChanged) {
+    if (!OwnMountNamespace()) {
+        GTEST_SKIP() << "a mount namespace of the test's own needs root and unshare(CLONE_NEWNS)";
+    }
+    const fs::path hive = PlantInfectedVolume(*this);
+    const fs::path elsewhere = root.parent_path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::copy_file(hive, elsewhere / "SOFTWARE");
+    const TMount mount(elsewhere.c_str(), hive.parent_path(), nullptr, MS_BIND);
+    ASSERT_TRUE(mount.Made()) << std::strerror(errno);
+    const TTreeState before = TreeState(elsewhere);
+
+    const TToolRun run = Rescue({"--clean", root.string()});
+
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "scourwell-rescue : la ruche du registre " + hive.string() +
+                           " est sur un autre montage que le volume : rien n'a été fait\n");
+    EXPECT_EQ(Differences(before, TreeState(elsewhere)), "");
+}
+
 TEST_F(RescueTest, TheReadOnlyRefusalNamesTheMountPointAndQuotesItForTheShell) {
     if (!OwnMountNamespace()) {
         GTEST_SKIP() << "a mount namespace of the test's own needs root and unshare(CLONE_NEWNS)";
