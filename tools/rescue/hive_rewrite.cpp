@@ -98,7 +98,7 @@ fs::path FreeNewName(const fs::path& hive) {
     }
 }
 
-// The values of each changed key as read: name, type and bytes.
+// The values that each changed key keeps, as read.
 std::map<hive_node_h, std::vector<THiveValue>> KeptValues(const THive& hive, const TValueRemovals& removals) {
     std::map<hive_node_h, std::vector<THiveValue>> kept;
     for (const auto& [key, removed] : removals) {
