@@ -2,6 +2,7 @@
 // the hive, after a backup that is never overwritten; everything else stays.
 
 #include "infected_volume.h"
+#include "stopped_run.h"
 
 #include <sys/stat.h>
 
@@ -122,6 +123,51 @@ TEST_F(RescueTest, AFileThatCannotBeErasedIsSaidAndGivesStatus2) {
     // Its value goes all the same: it can no longer start what stays.
     EXPECT_NE(run.out.find("Stuck = C:\\WINDOWS\\stuck.exe ( clé autorun registry supprimée )"),
               std::string::npos);
+}
+
+TEST_F(RescueTest, ARunStoppedAtItsFirstEraseHasReportedEachFindingAndChangedTheHiveFirst) {
+    const fs::path file = Plant("Windows/Temp/w.exe", kInfectedBytes);
+    const fs::path hive = PlantHive({{kRunKey, {{"W", 1, RegistryString("C:\\WINDOWS\\Temp\\w.exe")}}}});
+    const std::string valueLine = "Clé autorun registry trouvée dans HKLM\\SOFTWARE\\" +
+                                  std::string(kRunKey) + " : W = C:\\WINDOWS\\Temp\\w.exe";
+
+    const TToolRun run = RunKilledAtFirstErase(RESCUE_PATH, {"--signatures", signatures, "--clean", root},
+                                               root.parent_path() / "scratch");
+
+    EXPECT_EQ(run.exitCode, -1) << "the tool erased nothing: " << run.out;
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(
+        HasLine(run.out, "Virus Blackmal.Test trouvé dans C:\\Windows\\Temp\\w.exe (" + file.string() + ")"))
+        << run.out;
+    EXPECT_TRUE(HasLine(run.out, valueLine)) << run.out;
+    EXPECT_TRUE(HasLine(run.out, valueLine + " ( clé autorun registry supprimée )")) << run.out;
+    EXPECT_EQ(HiveListing(hive, kRunKey).out, "");
+}
+
+TEST_F(RescueTest, CleaningRemovesWhatAStoppedRunLeftBesideTheHiveAndNothingElse) {
+    Plant("Windows/Temp/w.exe", kInfectedBytes);
+    const fs::path hive = PlantHive({{kRunKey, {{"W", 1, RegistryString("C:\\WINDOWS\\Temp\\w.exe")}}}});
+    const fs::path config = hive.parent_path();
+    for (const char* name :
+         {"SOFTWARE.scourwell-new", "SOFTWARE.scourwell-new-2", "SOFTWARE.scourwell-new.txt",
+          "SOFTWARE.scourwell-newer", "SYSTEM.scourwell-new"}) {
+        Plant("Windows/System32/config/" + std::string(name), "regf, cut short");
+    }
+    fs::create_directory(config / "SOFTWARE.scourwell-new-3");  // not a file the tool writes
+
+    const TToolRun run = Rescue({"--clean", root.string()});
+
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(config)) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    const std::vector<fs::path> backups = Backups(hive);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(left, (std::vector<std::string>{"SOFTWARE", backups[0].filename().string(),
+                                              "SOFTWARE.scourwell-new-3", "SOFTWARE.scourwell-new.txt",
+                                              "SOFTWARE.scourwell-newer", "SYSTEM.scourwell-new"}));
 }
 
 }  // namespace

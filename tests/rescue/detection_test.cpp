@@ -61,13 +61,33 @@ TEST_F(RescueTest, WithoutSignaturesNamedItReadsSfDatBesideItself) {
 
 TEST_F(RescueTest, ASignatureFileWithoutSignatureIsRefused) {
     PlantInfectedVolume(*this);
-    const auto empty = root.parent_path() / "empty.dat";
-    const std::string header = FileBytes(signatures).substr(0, kRecordSize);  // the header record alone
-    std::ofstream(empty, std::ios::binary).write(header.data(), static_cast<std::streamsize>(header.size()));
-    const TToolRun run = RescueAlone({"--signatures", empty.string(), root.string()});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("holds no signature"), std::string::npos) << run.err;
+    const auto dat = [this](const std::string& name, std::size_t size) {
+        const auto path = root.parent_path() / name;
+        const std::string bytes = FileBytes(signatures).substr(0, size);
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        std::string why;  // the tool's French, as the whole program speaks
+    };
+    const Case cases[] = {
+        {"the header record alone", dat("empty.dat", kRecordSize),
+         " ne contient aucune signature : rien à rechercher"},
+        {"a missing file", root.parent_path() / "missing.dat",
+         " : il est absent, c'est un dossier, ou il ne peut pas être ouvert"},
+        {"a record cut short", dat("cut.dat", kRecordSize + 10),
+         " : il s'arrête au milieu d'un enregistrement (pas un nombre entier d'enregistrements)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TToolRun run = RescueAlone({"--signatures", c.file.string(), root.string()});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("scourwell-rescue : ")) << run.err;
+        EXPECT_TRUE(run.err.ends_with(c.why + "\n")) << run.err;
+    }
 }
 
 TEST_F(RescueTest, HelpSaysWhatItDoes) {
@@ -75,8 +95,9 @@ TEST_F(RescueTest, HelpSaysWhatItDoes) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(
         run.out.starts_with("usage : scourwell-rescue [--clean] [--signatures FICHIER] RACINE_WINDOWS\n"));
-    for (const char* part : {"Wow6432Node", "SysWOW64", "SOFTWARE.scourwell-AAAA-MM-JJ.bak", "lecture seule",
-                             "Code de sortie"}) {
+    for (const char* part :
+         {"Wow6432Node", "SysWOW64", "SOFTWARE.scourwell-AAAA-MM-JJ.bak", "lecture seule", "Code de sortie",
+          "alors seulement les\n    fichiers sont supprimés", "en root (sudo)", "512 Mio", "montage lié"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
     }
 }

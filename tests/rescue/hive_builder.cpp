@@ -26,28 +26,6 @@ void Put16(std::string& bytes, std::size_t at, std::uint16_t value) {
     bytes[at + 1] = static_cast<char>(value >> 8);
 }
 
-void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-}
-
-std::uint32_t Get32(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
-}
-
-void SetChecksum(std::string& hive) {
-    std::uint32_t checksum = 0;  // XOR of the first 127 words
-    for (std::size_t at = 0; at < 0x1FC; at += 4) {
-        checksum ^= Get32(hive, at);
-    }
-    Put32(hive, 0x1FC, checksum);
-}
-
 void WriteBaseBlock(std::string& hive) {
     hive.replace(0, 4, "regf");
     Put32(hive, 0x04, 1);  // primary and secondary sequence numbers: equal, not dirty
@@ -91,6 +69,28 @@ void WriteSecurity(std::string& hive, std::size_t cell) {
 }
 
 }  // namespace
+
+void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+std::uint32_t Get32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+void SetChecksum(std::string& hive) {
+    std::uint32_t checksum = 0;  // XOR of the first 127 words
+    for (std::size_t at = 0; at < 0x1FC; at += 4) {
+        checksum ^= Get32(hive, at);
+    }
+    Put32(hive, 0x1FC, checksum);
+}
 
 std::string EmptyHiveBytes() {
     std::string hive(kBaseBlockSize + kBinSize, '\0');

@@ -2,6 +2,7 @@
 // Registry hives made for a test: the smallest valid hive file, written byte by byte
 // from the hive format, then filled with keys and values through libhivex.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,3 +34,9 @@ void WriteHive(const std::filesystem::path& path, const std::vector<TPlannedKey>
 // Marks the hive file as left in the middle of a write, as Windows leaves it when it
 // is not shut down: its two sequence numbers differ (the checksum set to match).
 void MarkHiveDirty(const std::filesystem::path& path);
+
+// Little-endian words inside a hive's bytes, and the base block's checksum made to
+// match its first 508 bytes, for tests that change a hive by hand.
+void Put32(std::string& bytes, std::size_t at, std::uint32_t value);
+std::uint32_t Get32(const std::string& bytes, std::size_t at);
+void SetChecksum(std::string& hive);

@@ -13,35 +13,76 @@ TLoadedSignatures::~TLoadedSignatures() {
 
 namespace {
 
-std::string Describe(TLoadFailure failure) {
+// Every sentence of a signature file's refusal, in one language.
+struct TWording {
+    const char* colon;       // French sets a space before it
+    const char* cannotLoad;  // then the file's name and ": "
+    const char* open;
+    const char* read;
+    const char* cutRecord;
+    const char* tooManyBefore;  // then the most records a file holds
+    const char* tooManyAfter;
+    const char* unknown;
+    const char* noSignature;  // after the file's name
+};
+
+constexpr TWording kEnglish = {
+    ": ",
+    ": cannot load signature file ",
+    "it is missing, a folder, or cannot be opened",
+    "a read failed",
+    "it ends inside a record (not a whole number of records)",
+    "it goes on past ",
+    " records, more than any signature file holds",
+    "unknown failure",
+    " holds no signature: nothing to scan for",
+};
+
+constexpr TWording kFrench = {
+    " : ",
+    " : impossible de charger le fichier de signatures ",
+    "il est absent, c'est un dossier, ou il ne peut pas être ouvert",
+    "une lecture a échoué",
+    "il s'arrête au milieu d'un enregistrement (pas un nombre entier d'enregistrements)",
+    "il va au-delà de ",
+    " enregistrements, plus qu'aucun fichier de signatures n'en contient",
+    "échec inconnu",
+    " ne contient aucune signature : rien à rechercher",
+};
+
+std::string Describe(TLoadFailure failure, const TWording& words) {
     switch (failure) {
         case TLoadFailure::Open:
-            return "it is missing, a folder, or cannot be opened";
+            return words.open;
         case TLoadFailure::Read:
-            return "a read failed";
+            return words.read;
         case TLoadFailure::CutRecord:
-            return "it ends inside a record (not a whole number of records)";
+            return words.cutRecord;
         case TLoadFailure::TooManyRecords:
-            return "it goes on past " + std::to_string(kMaxSignatureRecords) +
-                   " records, more than any signature file holds";
+            return words.tooManyBefore + std::to_string(kMaxSignatureRecords) + words.tooManyAfter;
         case TLoadFailure::None:
             break;
     }
-    return "unknown failure";
+    return words.unknown;
+}
+
+const TWording& Words(TToolLanguage language) {
+    return language == TToolLanguage::French ? kFrench : kEnglish;
 }
 
 }  // namespace
 
 bool TLoadedSignatures::Load(const std::filesystem::path& path, std::ostream& err) {
+    const TWording& words = Words(language_);
     const std::string name = PrintablePath(path);
     try {
         TLoadFailure failure = TLoadFailure::None;
         if (LoadSignatures(path, failure)) {
             return true;
         }
-        err << program_ << ": cannot load signature file " << name << ": " << Describe(failure) << "\n";
+        err << program_ << words.cannotLoad << name << words.colon << Describe(failure, words) << "\n";
     } catch (const EConvertError& error) {
-        err << program_ << ": cannot load signature file " << name << ": " << Printable(error.what()) << "\n";
+        err << program_ << words.cannotLoad << name << words.colon << Printable(error.what()) << "\n";
     }
     return false;
 }
@@ -51,7 +92,8 @@ bool TLoadedSignatures::LoadForScan(const std::filesystem::path& path, std::ostr
         return false;
     }
     if (SignatureTable->Entries.empty()) {
-        err << program_ << ": " << PrintablePath(path) << " holds no signature: nothing to scan for\n";
+        err << program_ << Words(language_).colon << PrintablePath(path) << Words(language_).noSignature
+            << "\n";
         return false;
     }
     return true;

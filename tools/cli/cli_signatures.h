@@ -6,11 +6,16 @@
 #include <string>
 #include <string_view>
 
+// The language of a tool's messages: sfdat speaks English, scourwell-rescue French as
+// the program does.
+enum class TToolLanguage { English, French };
+
 // Owns the loaded SignatureTable for one command; releases it on leaving.
 class TLoadedSignatures {
   public:
     // `program` opens every message ("sfdat: cannot load ...").
-    explicit TLoadedSignatures(std::string_view program) : program_(program) {}
+    explicit TLoadedSignatures(std::string_view program, TToolLanguage language = TToolLanguage::English)
+        : program_(program), language_(language) {}
     ~TLoadedSignatures();
     TLoadedSignatures(const TLoadedSignatures&) = delete;
     TLoadedSignatures& operator=(const TLoadedSignatures&) = delete;
@@ -23,4 +28,5 @@ class TLoadedSignatures {
 
   private:
     std::string program_;
+    TToolLanguage language_;
 };

@@ -1,9 +1,12 @@
 #include "hive_rewrite.h"
 
+#include "isolated_call.h"
 #include "offline_hive.h"
 #include "volume_files.h"
 
-#include <cerrno>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -37,14 +40,51 @@ bool WriteBackup(const fs::path& hive, const std::string& bytes, fs::path& backu
     const std::string stem = ".scourwell-" + Today();
     for (int n = 1;; ++n) {
         backup = Candidate(hive, stem, ".bak", n);
+        std::error_code error;
+        if (fs::symlink_status(backup, error).type() != fs::file_type::not_found) {
+            continue;
+        }
         if (WriteNewFile(backup, bytes, why)) {
             return true;
         }
-        if (errno != EEXIST) {
-            why = "la copie de sauvegarde " + backup.string() + " ne peut pas être écrite (" + why + ")";
+        why = "la copie de sauvegarde " + backup.string() + " ne peut pas être écrite (" + why + ")";
+        return false;
+    }
+}
+
+// Whether `name` is one that this program gives a changed hive before renaming it:
+// "<HIVE>.scourwell-new", then "-new-2", "-new-3"...
+bool OurNewName(const std::string& name, const std::string& hiveName) {
+    const std::string stem = hiveName + ".scourwell-new";
+    if (!name.starts_with(stem)) {
+        return false;
+    }
+    const std::string number = name.substr(stem.size());
+    return number.empty() || (number.size() > 1 && number[0] == '-' &&
+                              number.find_first_not_of("0123456789", 1) == std::string::npos);
+}
+
+// Erases the changed hives that a run stopped before its rename left beside the hive;
+// nothing else, and never through a link.
+bool RemoveLeftovers(const fs::path& hive, std::string& why) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(hive.parent_path(), error)) {
+        std::error_code statError;
+        if (!OurNewName(entry.path().filename().native(), hive.filename().native()) ||
+            !fs::is_regular_file(entry.symlink_status(statError))) {
+            continue;
+        }
+        if (!fs::remove(entry.path(), error)) {
+            why = "le reste d'un nettoyage interrompu, " + entry.path().string() +
+                  ", ne peut pas être effacé (" + error.message() + ")";
             return false;
         }
     }
+    if (error) {
+        why = "le dossier de la ruche ne peut pas être lu (" + error.message() + ")";
+        return false;
+    }
+    return true;
 }
 
 // A name beside the hive that nothing holds yet.
@@ -58,17 +98,38 @@ fs::path FreeNewName(const fs::path& hive) {
     }
 }
 
-// Whether the written hive opens and holds, in each changed key, just the values kept.
-bool CheckWritten(const fs::path& written, const THive& changed, const TValueRemovals& removals,
-                  std::string& why) {
-    const auto bytes = ReadQuietly(written, why);
+// The values that each changed key keeps, as read.
+std::map<hive_node_h, std::vector<THiveValue>> KeptValues(const THive& hive, const TValueRemovals& removals) {
+    std::map<hive_node_h, std::vector<THiveValue>> kept;
+    for (const auto& [key, removed] : removals) {
+        std::string why;
+        for (const THiveValue& value : hive.Values(key, why).value_or(std::vector<THiveValue>{})) {
+            if (!removed.contains(value.handle)) {
+                kept[key].push_back(value);
+            }
+        }
+    }
+    return kept;
+}
+
+// Whether the written hive opens and holds, in each changed key, just the values kept,
+// by name and type in the same order.
+bool CheckWritten(const fs::path& written, const std::map<hive_node_h, std::vector<THiveValue>>& kept,
+                  std::uint64_t maxSize, std::string& why) {
+    const auto bytes = ReadQuietly(written, why, maxSize);
     const auto reread = bytes ? THive::FromBytes(*bytes, false, why) : nullptr;
     if (!reread) {
         why = "la ruche écrite ne se relit pas (" + why + ")";
         return false;
     }
-    for (const auto& [key, values] : removals) {
-        if (reread->Values(key).size() != changed.Values(key).size()) {
+    for (const auto& [key, values] : kept) {
+        const auto found = reread->Values(key, why);
+        const bool same =
+            found && found->size() == values.size() &&
+            std::equal(values.begin(), values.end(), found->begin(), [](const auto& a, const auto& b) {
+                return a.name == b.name && a.type == b.type && a.size == b.size;
+            });
+        if (!same) {
             why = "la ruche écrite ne contient pas les valeurs attendues";
             return false;
         }
@@ -76,13 +137,44 @@ bool CheckWritten(const fs::path& written, const THive& changed, const TValueRem
     return true;
 }
 
+// In the child: changes the hive read from `bytes` and writes it to `written`.
+bool WriteChanged(const std::string& bytes, const TValueRemovals& removals, const fs::path& written,
+                  std::uint64_t maxSize, std::string& why) {
+    const auto changed = THive::FromBytes(bytes, true, why);
+    if (!changed) {
+        return false;
+    }
+    const auto kept = KeptValues(*changed, removals);
+    for (const auto& [key, values] : removals) {
+        if (!changed->SetValuesExcept(key, values, why)) {
+            return false;
+        }
+    }
+    return changed->Commit(written.string(), why) && FlushToDisk(written) &&
+           CheckWritten(written, kept, maxSize, why);
+}
+
 // Writes the changed hive beside the old one and renames it over it.
-bool ReplaceHive(const fs::path& hive, THive& changed, const TValueRemovals& removals, std::string& why) {
+bool ReplaceHive(const fs::path& hive, const std::string& bytes, const TValueRemovals& removals,
+                 std::uint64_t maxSize, std::string& why) {
     const fs::path written = FreeNewName(hive);
-    if (!changed.Commit(written.string(), why) || !FlushToDisk(written) ||
-        !CheckWritten(written, changed, removals, why)) {
+    const auto remove = [&written] {
         std::error_code ignored;
         fs::remove(written, ignored);
+    };
+    const bool made = RunIsolated(
+        [&](std::string& childWhy) { return WriteChanged(bytes, removals, written, maxSize, childWhy); },
+        maxSize, why);
+    struct stat info {};
+    if (!made) {
+        why = "la ruche modifiée n'a pas pu être écrite : " + why;
+        remove();
+        return false;
+    }
+    if (::lstat(written.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) > maxSize) {
+        why = "la ruche écrite n'a pas la taille attendue (" + std::to_string(maxSize) + " octets au plus)";
+        remove();
         return false;
     }
     std::error_code error;
@@ -90,29 +182,44 @@ bool ReplaceHive(const fs::path& hive, THive& changed, const TValueRemovals& rem
     fs::rename(written, hive, error);
     if (error) {
         why = "la nouvelle ruche ne peut pas remplacer l'ancienne (" + error.message() + ")";
-        fs::remove(written, error);
+        remove();
         return false;
     }
     FlushToDisk(hive.parent_path());
     return true;
 }
 
+// The room a new cell of `content` bytes can take: its size word, rounded to 8, in
+// a bin of its own at worst (libhivex starts a new bin when the last has no room).
+std::uint64_t CellRoom(std::uint64_t content) {
+    constexpr std::uint64_t kPage = 0x1000;
+    constexpr std::uint64_t kBinHeader = 0x20;
+    return (content + 4 + 7) / 8 * 8 + kBinHeader + kPage;
+}
+
 }  // namespace
 
+std::uint64_t WrittenSizeBound(const THive& hive, std::uint64_t size, const TValueRemovals& removals) {
+    constexpr std::uint64_t kValueRecord = 0x14;  // a value record before its name
+    std::uint64_t bound = size;
+    for (const auto& [key, values] : KeptValues(hive, removals)) {
+        bound += CellRoom(4 * values.size());  // the value list
+        for (const THiveValue& value : values) {
+            bound += CellRoom(kValueRecord + 2 * value.name.size());  // a name in UTF-16 at most
+            bound += value.size > 4 ? CellRoom(value.size) : 0;       // up to 4 bytes lie in the record
+        }
+    }
+    return bound;
+}
+
 bool RemoveHiveValues(const fs::path& hive, const std::string& bytes, const TValueRemovals& removals,
-                      fs::path& backup, std::string& why) {
+                      std::uint64_t maxSize, fs::path& backup, std::string& why) {
+    if (!RemoveLeftovers(hive, why)) {
+        return false;
+    }
     if (!WriteBackup(hive, bytes, backup, why)) {
         backup.clear();
         return false;
     }
-    const auto changed = THive::FromBytes(bytes, true, why);
-    if (!changed) {
-        return false;
-    }
-    for (const auto& [key, values] : removals) {
-        if (!changed->SetValuesExcept(key, values, why)) {
-            return false;
-        }
-    }
-    return ReplaceHive(hive, *changed, removals, why);
+    return ReplaceHive(hive, bytes, removals, maxSize, why);
 }

@@ -1,24 +1,37 @@
 #pragma once
 // Removing start-up values from the offline SOFTWARE hive without ever leaving it
 // half written: the hive is first copied beside itself, the changed hive is written
-// to a new file beside it, checked, and renamed over the old one.
+// to a new file beside it, checked, and renamed over the old one. libhivex changes
+// and writes the hive in a child process: a hive it cannot handle (it may abort on a
+// damaged one) fails the change, never ends the tool.
 
 #include <hivex.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 
+class THive;
+
 // The values to remove, by key.
 using TValueRemovals = std::map<hive_node_h, std::set<hive_value_h>>;
 
+// The most the changed hive can take: the old size, and for each changed key a new
+// value list and new cells for every value kept (libhivex writes them anew), each in
+// a bin of its own at worst. `hive` is the hive read from the same bytes.
+std::uint64_t WrittenSizeBound(const THive& hive, std::uint64_t size, const TValueRemovals& removals);
+
 // `bytes` are the hive file's bytes as read, from which every handle came. First
-// writes them to a backup "<HIVE>.scourwell-<YYYY-MM-DD>.bak" (or "...-2.bak" and so
-// on: an earlier backup is never replaced), set in `backup`; then writes the hive
-// without the values to "<HIVE>.scourwell-new" (or "...-new2"...), reads it back to
-// check that libhivex opens it with exactly those values gone, and renames it over
-// the hive. False, with `why`, when a step fails: the hive is then as it was (the
-// backup, if made, stays).
+// removes what an earlier run that was stopped left beside the hive
+// ("<HIVE>.scourwell-new", "...-new2"...), then writes the bytes to a backup
+// "<HIVE>.scourwell-<YYYY-MM-DD>.bak" (or "...-2.bak" and so on: an earlier backup is
+// never replaced), set in `backup`; then writes the hive without the values to
+// "<HIVE>.scourwell-new", no larger than `maxSize`, reads it back to check that
+// libhivex opens it with exactly the other values kept, and renames it over the
+// hive. False, with `why`, when a step fails: the hive is then as it was (the backup,
+// if made, stays).
 bool RemoveHiveValues(const std::filesystem::path& hive, const std::string& bytes,
-                      const TValueRemovals& removals, std::filesystem::path& backup, std::string& why);
+                      const TValueRemovals& removals, std::uint64_t maxSize, std::filesystem::path& backup,
+                      std::string& why);

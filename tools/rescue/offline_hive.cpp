@@ -91,20 +91,28 @@ hive_node_h THive::Find(std::string_view path) const {
     return node;
 }
 
-std::vector<THiveValue> THive::Values(hive_node_h key) const {
-    std::vector<THiveValue> values;
+std::optional<std::vector<THiveValue>> THive::Values(hive_node_h key, std::string& why) const {
+    errno = 0;
     const std::unique_ptr<hive_value_h, TFree> handles(hivex_node_values(handle_, key));
-    for (const hive_value_h* value = handles.get(); value != nullptr && *value != 0; ++value) {
-        THiveValue read{*value, "", hive_t_REG_NONE, std::nullopt};
-        const THeld name(hivex_value_key(handle_, *value));
-        std::size_t length = 0;
-        if (!name || hivex_value_type(handle_, *value, &read.type, &length) != 0) {
-            continue;
+    if (!handles) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::vector<THiveValue> values;
+    for (const hive_value_h* value = handles.get(); *value != 0; ++value) {
+        THiveValue read{*value, "", hive_t_REG_NONE, 0, std::nullopt, ""};
+        if (hivex_value_type(handle_, *value, &read.type, &read.size) != 0) {
+            read.unreadable = "type";
+        } else if (const THeld name{hivex_value_key(handle_, *value)}) {
+            read.name = name.get();
+        } else {
+            read.unreadable = "nom";
         }
-        read.name = name.get();
-        if (read.type == hive_t_REG_SZ || read.type == hive_t_REG_EXPAND_SZ) {
+        if (read.unreadable.empty() && (read.type == hive_t_REG_SZ || read.type == hive_t_REG_EXPAND_SZ)) {
             if (const THeld text{hivex_value_string(handle_, *value)}) {
                 read.text = text.get();
+            } else {
+                read.unreadable = "texte";
             }
         }
         values.push_back(std::move(read));
@@ -114,12 +122,11 @@ std::vector<THiveValue> THive::Values(hive_node_h key) const {
 
 std::optional<std::string> THive::Text(std::string_view keyPath, std::string_view name) const {
     const hive_node_h key = Find(keyPath);
-    if (key == 0) {
-        return std::nullopt;
-    }
-    for (THiveValue& value : Values(key)) {
+    std::string why;
+    const auto values = key != 0 ? Values(key, why) : std::nullopt;
+    for (const THiveValue& value : values.value_or(std::vector<THiveValue>{})) {
         if (value.text && EqualIgnoringAsciiCase(value.name, name)) {
-            return std::move(value.text);
+            return value.text;
         }
     }
     return std::nullopt;
@@ -129,17 +136,35 @@ bool THive::SetValuesExcept(hive_node_h key, const std::set<hive_value_h>& remov
     std::vector<THeld> held;  // the names and bytes, alive until the call returns
     std::vector<hive_set_value> kept;
     const std::unique_ptr<hive_value_h, TFree> handles(hivex_node_values(handle_, key));
-    for (const hive_value_h* value = handles.get(); value != nullptr && *value != 0; ++value) {
+    if (!handles) {
+        why = Reason("libhivex ne lit pas les valeurs de la clé");
+        return false;
+    }
+    for (const hive_value_h* value = handles.get(); *value != 0; ++value) {
         if (removed.contains(*value)) {
             continue;
         }
         hive_set_value set{};
         held.emplace_back(hivex_value_key(handle_, *value));
         set.key = held.back().get();
+        if (set.key == nullptr) {
+            why = "une valeur qui reste a un nom illisible, que libhivex ne peut pas réécrire tel quel";
+            return false;
+        }
+        // libhivex would write longer data back in one cell, a form Windows does not
+        // read as the same value: the change is refused rather than made differently.
+        hive_type type = hive_t_REG_NONE;
+        std::size_t stored = 0;
+        if (hivex_value_type(handle_, *value, &type, &stored) == 0 && stored > kMaxValueCell) {
+            why = "la valeur « " + std::string(set.key) + " » de la même clé fait " + std::to_string(stored) +
+                  " octets, plus que les " + std::to_string(kMaxValueCell) +
+                  " qu'une cellule contient : libhivex ne la réécrirait pas telle quelle";
+            return false;
+        }
         held.emplace_back(hivex_value_value(handle_, *value, &set.t, &set.len));
         set.value = held.back().get();
-        if (set.key == nullptr || set.value == nullptr) {
-            why = Reason("une valeur qui reste est illisible");
+        if (set.value == nullptr) {
+            why = Reason("une valeur qui reste, « " + std::string(set.key) + " », est illisible");
             return false;
         }
         kept.push_back(set);

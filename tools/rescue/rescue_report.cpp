@@ -4,6 +4,7 @@
 #include "wide_text.h"
 #include "run_texts.h"
 #include "startup_values.h"
+#include "volume_mounts.h"
 
 namespace {
 
@@ -56,11 +57,40 @@ std::string UnreadableLine(const std::wstring& windowsPath, const std::filesyste
     return "Fichier illisible : " + Shown(windowsPath, mounted);
 }
 
+std::string MountPointLine(const std::wstring& windowsPath, const std::filesystem::path& mounted) {
+    return "Point de montage, non analysé : " + Shown(windowsPath, mounted);
+}
+
+std::string UnreadableValueLine(const TUnreadableValue& value) {
+    return "Valeur autorun illisible dans " + value.keyName + " : " +
+           (value.name.empty() ? std::string() : Printable(value.name) + " ") + "(" + Printable(value.why) +
+           ")";
+}
+
+std::string KeptFilesLine(int files) {
+    return "Aucun fichier n'a été supprimé (" + Count(files, "fichier contaminé", "fichiers contaminés") +
+           ") : la ruche n'a pas pu être modifiée, et un fichier effacé laisserait ses clés autorun sans "
+           "trace de lui.";
+}
+
+std::string ShellWord(const std::string& text) {
+    constexpr std::string_view kPlain =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_@%+=:,./-";
+    if (!text.empty() && text.find_first_not_of(kPlain) == std::string::npos) {
+        return text;
+    }
+    std::string word = "'";
+    for (const char c : text) {
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return word + "'";
+}
+
 std::string ClosingLines(bool clean, const TRescueTally& tally, const std::filesystem::path& root) {
     const TRunKind kind = clean ? TRunKind::Cleaning : TRunKind::Detection;
     std::string lines = Lines(VerdictText(kind, tally.hits, tally.unexamined)) + "\n";
     if (!clean && tally.hits > 0) {
-        lines += "Nettoyage : scourwell-rescue --clean " + PrintablePath(root) + "\n";
+        lines += "Nettoyage : scourwell-rescue --clean " + Printable(ShellWord(root.native())) + "\n";
     }
     lines += "Bilan : " + Count(tally.files, "fichier analysé", "fichiers analysés") + ", " +
              Count(tally.hits, "fichier contaminé", "fichiers contaminés");
@@ -71,17 +101,29 @@ std::string ClosingLines(bool clean, const TRescueTally& tally, const std::files
     if (clean) {
         lines += " (" + Count(tally.removed, "supprimée", "supprimées") + ")";
     }
+    if (tally.unreadableValues > 0) {
+        lines +=
+            ", " + Count(tally.unreadableValues, "valeur autorun illisible", "valeurs autorun illisibles");
+    }
+    if (tally.skipped > 0) {
+        lines +=
+            ", " + Count(tally.skipped, "point de montage non analysé", "points de montage non analysés");
+    }
     return lines + ".\n";
 }
 
 std::string ReadOnlyMessage(const std::filesystem::path& root) {
     // ntfs-3g cannot be remounted in place: the volume is unmounted and mounted again.
-    const std::string mount = PrintablePath(root);
-    return "scourwell-rescue : " + mount +
+    const auto found = MountPointOf(root);
+    const std::filesystem::path point = found ? found->point : root;
+    const std::string device = found && !found->ntfsDevice.empty() ? found->ntfsDevice : "/dev/PARTITION";
+    const std::string mount = Printable(ShellWord(point.native()));
+    const std::string where = point == root ? "" : " (sur le volume monté en " + PrintablePath(point) + ")";
+    return "scourwell-rescue : " + PrintablePath(root) + where +
            " est monté en lecture seule : rien n'a été fait.\n"
            "Pour nettoyer, démontez le volume et montez-le en écriture, par exemple :\n"
            "    sudo umount " +
-           mount + "\n    sudo mount -t ntfs-3g /dev/PARTITION " + mount +
+           mount + "\n    sudo mount -t ntfs-3g " + Printable(ShellWord(device)) + " " + mount +
            "    (ou -t ntfs3)\n"
            "Windows doit d'abord être complètement arrêté : la mise en veille prolongée et le démarrage\n"
            "rapide laissent le volume en cours d'utilisation (c'est souvent pourquoi il est monté en\n"

@@ -8,6 +8,7 @@
 #include <string_view>
 
 struct TStartupValue;
+struct TUnreadableValue;
 
 // "Virus NAME trouvé dans C:\...\x.exe (/mnt/.../x.exe)".
 std::string HitLine(std::string_view virusName, const std::wstring& windowsPath,
@@ -21,18 +22,33 @@ std::string RemovalOutcome(bool removed, std::string_view why);
 // "Fichier illisible : C:\...\x (/mnt/.../x)", for a file that could not be examined.
 std::string UnreadableLine(const std::wstring& windowsPath, const std::filesystem::path& mounted);
 
+// "Point de montage, non analysé : C:\...\Temp\ (/mnt/.../Temp)": a folder or file of
+// the volume over which something else is mounted; what lies there is not the volume's.
+std::string MountPointLine(const std::wstring& windowsPath, const std::filesystem::path& mounted);
+// "Valeur autorun illisible dans HKLM\...\Run : NAME (why)".
+std::string UnreadableValueLine(const TUnreadableValue& value);
+// Why --clean erased none of the `files` infected files: the hive could not be changed.
+std::string KeptFilesLine(int files);
+
 // The closing lines: the program's verdict, then the counts.
 struct TRescueTally {
-    int files = 0;
-    int unexamined = 0;
+    int files = 0;       // read to their end and scanned
+    int unexamined = 0;  // that could not be read
+    int skipped = 0;     // mount points passed over
     int hits = 0;
     int erased = 0;
     int values = 0;
     int removed = 0;
+    int unreadableValues = 0;
 };
 std::string ClosingLines(bool clean, const TRescueTally& tally, const std::filesystem::path& root);
 
-// Why --clean refuses a volume mounted read-only, and what to do.
+// `text` as one word for a POSIX shell: as it is when it holds only characters no
+// shell treats specially, else between single quotes (a quote written '\'').
+std::string ShellWord(const std::string& text);
+
+// Why --clean refuses a volume mounted read-only, and what to do: the commands name
+// the mount point that holds `root` and, where the system tells it, its device.
 std::string ReadOnlyMessage(const std::filesystem::path& root);
 // Why --clean refuses a hive that Windows left in the middle of a write.
 std::string DirtyHiveMessage(const std::filesystem::path& hive);

@@ -9,6 +9,7 @@
 #include "rescue_report.h"
 #include "rescue_sweep.h"
 #include "volume_files.h"
+#include "volume_mounts.h"
 #include "wide_text.h"
 #include "windows_volume.h"
 
@@ -22,6 +23,9 @@ namespace fs = std::filesystem;
 
 constexpr char kProgram[] = "scourwell-rescue";
 constexpr char kCurrentVersion[] = "Microsoft\\Windows NT\\CurrentVersion";
+// No SOFTWARE hive comes near this; a larger file is not read (it would be held in
+// memory twice, as read and as libhivex opens it).
+constexpr std::uintmax_t kMaxHiveSize = 512u << 20;
 
 // The volume as named, without a trailing slash, so that paths below it print plainly.
 fs::path VolumeRoot(const fs::path& named) {
@@ -58,7 +62,20 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
         return std::nullopt;
     }
     const fs::path& hive = system.installation.hive;
-    const auto bytes = ReadQuietly(hive, why);
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(hive, error);
+    if (!error && size > kMaxHiveSize) {
+        err << kProgram << " : la ruche du registre " << PrintablePath(hive) << " fait " << (size >> 20)
+            << " Mio, plus que les " << (kMaxHiveSize >> 20)
+            << " Mio qu'une ruche SOFTWARE atteint : elle n'est pas lue, rien n'a été fait\n";
+        return std::nullopt;
+    }
+    if (MountIdentityOf(hive) != MountIdentityOf(root)) {
+        err << kProgram << " : la ruche du registre " << PrintablePath(hive)
+            << " est sur un autre montage que le volume : rien n'a été fait\n";
+        return std::nullopt;
+    }
+    const auto bytes = ReadQuietly(hive, why, kMaxHiveSize);
     if (bytes) {
         system.hiveBytes = *bytes;
         system.hive = THive::FromBytes(system.hiveBytes, false, why);
@@ -92,7 +109,7 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
         err << ReadOnlyMessage(root);
         return kExitTrouble;
     }
-    TLoadedSignatures signatures(kProgram);
+    TLoadedSignatures signatures(kProgram, TToolLanguage::French);
     if (!signatures.LoadForScan(args.signatureFile, err)) {
         return kExitTrouble;
     }

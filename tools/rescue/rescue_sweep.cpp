@@ -9,6 +9,7 @@
 #include "wide_text.h"
 #include "startup_values.h"
 #include "volume_files.h"
+#include "volume_mounts.h"
 
 #include "bcs_scan.h"
 #include "bcs_text.h"
@@ -20,107 +21,161 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// An infected file as found, and its line in the report.
+struct THit {
+    TInfectedFile file;
+    std::string line;
+};
+
+// The pass in its order: every folder scanned and every value matched first, each
+// finding reported as it is made; then, with --clean, the hive changed, and only once
+// it is, the files erased. A hive that cannot be changed leaves every file in place,
+// so that the next run still finds both the files and the values launching them.
 class TOfflineSweep {
   public:
     TOfflineSweep(const TOfflineSystem& system, bool clean, std::ostream& out)
-        : system_(system), clean_(clean), out_(out), buffer_(AllocateFileBuffer()) {}
+        : system_(system),
+          clean_(clean),
+          out_(out),
+          buffer_(AllocateFileBuffer()),
+          volume_(MountIdentityOf(system.installation.root)) {}
 
     void ScanFolder(const fs::path& folder) {
         const std::wstring windowsFolder = WindowsPath(system_.installation, folder) + L'\\';
+        if (!OnTheVolume(folder)) {
+            Say(MountPointLine(windowsFolder, folder));
+            ++tally_.skipped;
+            return;
+        }
         std::vector<fs::directory_entry> entries;
         if (!ListFolder(folder, entries)) {
-            out_ << "Dossier illisible : " << Printable(WideToUtf8RestoringBytes(windowsFolder)) << " ("
-                 << PrintablePath(folder) << ")\n";
+            Say("Dossier illisible : " + Printable(WideToUtf8RestoringBytes(windowsFolder)) + " (" +
+                PrintablePath(folder) + ")");
             unreadable_ = true;
             return;
         }
         for (const fs::directory_entry& entry : entries) {
             std::error_code error;
             // A link is not followed: it may lead off the volume.
-            if (fs::is_regular_file(entry.symlink_status(error))) {
+            if (!fs::is_regular_file(entry.symlink_status(error))) {
+                continue;
+            }
+            if (OnTheVolume(entry.path())) {
                 Examine(entry.path(), windowsFolder);
+            } else {
+                Say(MountPointLine(windowsFolder + Utf8ToWideKeepingBytes(entry.path().filename().native()),
+                                   entry.path()));
+                ++tally_.skipped;
             }
         }
     }
 
     void MatchValues() {
         const TOfflineEnvironment environment(*system_.hive, system_.systemRoot);
-        const std::vector<TStartupValue> values = ReadStartupValues(*system_.hive);
-        const std::vector<const TStartupValue*> matched =
-            ValuesLaunching(values, hits_, system_.installation, environment);
-        tally_.values = static_cast<int>(matched.size());
-        std::string outcome;
-        if (clean_ && !matched.empty()) {
-            outcome = RemoveValues(matched);
+        std::vector<TUnreadableValue> unreadable;
+        values_ = ReadStartupValues(*system_.hive, unreadable);
+        for (const TUnreadableValue& value : unreadable) {
+            Say(UnreadableValueLine(value));
         }
-        for (const TStartupValue* value : matched) {
-            out_ << ValueLine(*value) << outcome << "\n";
+        tally_.unreadableValues = static_cast<int>(unreadable.size());
+        std::vector<TInfectedFile> files;
+        for (const THit& hit : hits_) {
+            files.push_back(hit.file);
         }
-        if (!backup_.empty()) {
-            out_ << "Copie de la ruche avant modification : " << PrintablePath(backup_) << "\n";
+        matched_ = ValuesLaunching(values_, files, system_.installation, environment);
+        tally_.values = static_cast<int>(matched_.size());
+        for (const TStartupValue* value : matched_) {
+            Say(ValueLine(*value));
+        }
+    }
+
+    // With --clean: the values first, then the files, each outcome reported as it comes.
+    void Clean() {
+        if (!clean_ || hits_.empty()) {
+            return;
+        }
+        if (!matched_.empty() && !RemoveValues()) {
+            Say(KeptFilesLine(static_cast<int>(hits_.size())));
+            notRemoved_ = true;
+            return;
+        }
+        for (const THit& hit : hits_) {
+            std::string why;
+            const bool erased = EraseFile(hit.file.mounted, why);
+            tally_.erased += erased ? 1 : 0;
+            notRemoved_ = notRemoved_ || !erased;
+            Say(hit.line + EraseOutcome(erased, why));
         }
     }
 
     int ExitStatus() const {
-        if (notRemoved_) {
+        if (notRemoved_ || unreadable_ || tally_.unexamined > 0 || tally_.skipped > 0 ||
+            tally_.unreadableValues > 0) {
             return kExitTrouble;
         }
-        if (tally_.hits > 0) {
-            return kExitFound;
-        }
-        return unreadable_ || tally_.unexamined > 0 ? kExitTrouble : kExitClean;
+        return tally_.hits > 0 ? kExitFound : kExitClean;
     }
 
     const TRescueTally& Tally() const { return tally_; }
 
   private:
+    // Each line is on its way out before the next step: a run stopped part-way keeps
+    // its report so far.
+    void Say(const std::string& line) { out_ << line + "\n" << std::flush; }
+
+    bool OnTheVolume(const fs::path& path) const { return volume_ && MountIdentityOf(path) == volume_; }
+
     void Examine(const fs::path& file, const std::wstring& windowsFolder) {
-        ++tally_.files;
         const std::string name = file.filename().native();
         const std::wstring windowsPath = windowsFolder + Utf8ToWideKeepingBytes(name);
         TVirusInfo info;
         if (!ScanFile(file, buffer_, info)) {
             ++tally_.unexamined;
-            out_ << UnreadableLine(windowsPath, file) << "\n";
+            Say(UnreadableLine(windowsPath, file));
             return;
         }
+        ++tally_.files;
         if (!info.Found) {
             return;
         }
         ++tally_.hits;
-        hits_.push_back({file, windowsFolder, name});
-        std::string line = HitLine(Cp1252ToUtf8(info.VirusName), windowsPath, file);
-        if (clean_) {
-            std::string why;
-            const bool erased = EraseFile(file, why);
-            tally_.erased += erased ? 1 : 0;
-            notRemoved_ = notRemoved_ || !erased;
-            line += EraseOutcome(erased, why);
-        }
-        out_ << line << "\n";
+        hits_.push_back(
+            {{file, windowsFolder, name}, HitLine(Cp1252ToUtf8(info.VirusName), windowsPath, file)});
+        Say(hits_.back().line);
     }
 
-    // Removes the values from the hive in one change; the outcome for each value's line.
-    std::string RemoveValues(const std::vector<const TStartupValue*>& matched) {
+    // Removes the values from the hive in one change and reports each; false when the
+    // hive stays as it was.
+    bool RemoveValues() {
         TValueRemovals removals;
-        for (const TStartupValue* value : matched) {
+        for (const TStartupValue* value : matched_) {
             removals[value->key].insert(value->handle);
         }
+        const std::uint64_t maxSize = WrittenSizeBound(*system_.hive, system_.hiveBytes.size(), removals);
         std::string why;
+        fs::path backup;
         const bool removed =
-            RemoveHiveValues(system_.installation.hive, system_.hiveBytes, removals, backup_, why);
-        tally_.removed = removed ? static_cast<int>(matched.size()) : 0;
+            RemoveHiveValues(system_.installation.hive, system_.hiveBytes, removals, maxSize, backup, why);
+        if (!backup.empty()) {
+            Say("Copie de la ruche avant modification : " + PrintablePath(backup));
+        }
+        tally_.removed = removed ? static_cast<int>(matched_.size()) : 0;
         notRemoved_ = notRemoved_ || !removed;
-        return RemovalOutcome(removed, why);
+        for (const TStartupValue* value : matched_) {
+            Say(ValueLine(*value) + RemovalOutcome(removed, why));
+        }
+        return removed;
     }
 
     const TOfflineSystem& system_;
     const bool clean_;
     std::ostream& out_;
     TFileBuffer buffer_;
-    std::vector<TInfectedFile> hits_;
+    std::optional<TMountIdentity> volume_;
+    std::vector<THit> hits_;
+    std::vector<TStartupValue> values_;
+    std::vector<const TStartupValue*> matched_;  // in values_
     TRescueTally tally_;
-    fs::path backup_;
     bool unreadable_ = false;
     bool notRemoved_ = false;
 };
@@ -133,6 +188,7 @@ int SweepOffline(const TOfflineSystem& system, bool clean, std::ostream& out) {
         sweep.ScanFolder(folder);
     }
     sweep.MatchValues();
-    out << ClosingLines(clean, sweep.Tally(), system.installation.root);
+    sweep.Clean();
+    out << ClosingLines(clean, sweep.Tally(), system.installation.root) << std::flush;
     return sweep.ExitStatus();
 }

@@ -51,20 +51,34 @@ TFileFolder FolderAsSeen(const TInfectedFile& file, const TInstallation& install
 
 }  // namespace
 
-std::vector<TStartupValue> ReadStartupValues(const THive& hive) {
+std::vector<TStartupValue> ReadStartupValues(const THive& hive, std::vector<TUnreadableValue>& unreadable) {
     std::vector<TStartupValue> found;
     for (const TRunView& view : kViews) {
         const hive_node_h key = hive.Find(view.path);
         if (key == 0) {
             continue;
         }
-        for (THiveValue& value : hive.Values(key)) {
-            if (value.text) {
+        const std::string keyName = "HKLM\\SOFTWARE\\" + view.path;
+        std::string why;
+        auto values = hive.Values(key, why);
+        if (!values) {
+            unreadable.push_back({keyName, "", "libhivex ne lit pas ses valeurs (" + why + ")"});
+            continue;
+        }
+        for (THiveValue& value : *values) {
+            if (value.unreadable == "nom") {
+                const bool text = value.type == hive_t_REG_SZ || value.type == hive_t_REG_EXPAND_SZ;
+                if (text) {
+                    unreadable.push_back({keyName, "", "une valeur dont le nom ne se lit pas"});
+                }
+            } else if (!value.unreadable.empty()) {
+                unreadable.push_back({keyName, value.name, "son " + value.unreadable + " ne se lit pas"});
+            } else if (value.text) {
                 TStartupEntry entry{Utf8ToWideKeepingBytes(value.name),
                                     static_cast<std::uint32_t>(value.type),
                                     Utf8ToWideKeepingBytes(*value.text)};
-                found.push_back({"HKLM\\SOFTWARE\\" + view.path, key, value.handle, view.wow64,
-                                 std::move(value.name), std::move(*value.text), std::move(entry)});
+                found.push_back({keyName, key, value.handle, view.wow64, std::move(value.name),
+                                 std::move(*value.text), std::move(entry)});
             }
         }
     }

@@ -24,9 +24,18 @@ struct TStartupValue {
     TStartupEntry entry;     // the same, as the start-up rule reads it
 };
 
+// A string value of a Run key that libhivex cannot read, or a Run key whose values it
+// cannot list: Windows may still launch what it holds, so it is never passed over.
+struct TUnreadableValue {
+    std::string keyName;  // as Windows shows it
+    std::string name;     // UTF-8; "" when the name is what cannot be read, or for the whole key
+    std::string why;      // in French
+};
+
 // The string values of both views, in key then stored order; values of other types
 // are read past, and a missing key (no Wow6432Node on 32-bit Windows) holds none.
-std::vector<TStartupValue> ReadStartupValues(const THive& hive);
+// What cannot be read goes to `unreadable`.
+std::vector<TStartupValue> ReadStartupValues(const THive& hive, std::vector<TUnreadableValue>& unreadable);
 
 // An infected file: where it is mounted, its folder as Windows names it (ending in a
 // backslash) and its name.

@@ -77,7 +77,8 @@ std::optional<std::function<void()>> LiftReadOnly(const std::filesystem::path& p
 
 }  // namespace
 
-std::optional<std::string> ReadQuietly(const std::filesystem::path& path, std::string& why) {
+std::optional<std::string> ReadQuietly(const std::filesystem::path& path, std::string& why,
+                                       std::size_t limit) {
     TReadOnlyFile file;  // opened without touching the access time
     if (!file.Open(path)) {
         why = SystemReason();
@@ -93,6 +94,10 @@ std::optional<std::string> ReadQuietly(const std::filesystem::path& path, std::s
         }
         if (got == 0) {
             return bytes;
+        }
+        if (got > limit - bytes.size()) {
+            why = "il dépasse " + std::to_string(limit) + " octets";
+            return std::nullopt;
         }
         bytes.append(block.data(), got);
     }

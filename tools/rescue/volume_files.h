@@ -3,13 +3,15 @@
 // writing a new file that never replaces an existing one, and erasing a file that
 // carries the Windows read-only attribute.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 // The whole file, opened without changing its access time where the system allows
-// it; nullopt, with `why`, when it cannot be read.
-std::optional<std::string> ReadQuietly(const std::filesystem::path& path, std::string& why);
+// it; nullopt, with `why`, when it cannot be read or holds more than `limit` bytes.
+std::optional<std::string> ReadQuietly(const std::filesystem::path& path, std::string& why,
+                                       std::size_t limit = SIZE_MAX);
 
 // Creates `path`, which must not exist yet, holding `bytes`, and flushes it to the
 // disk; false, with `why` and nothing left behind, when that fails.

@@ -1,0 +1,132 @@
+#include "hostile_hive.h"
+
+#include "hive_builder.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kFirstBin = 0x1000;  // cell offsets are counted from here
+constexpr std::size_t kBinHeader = 0x20;
+constexpr std::size_t kSegment = 16344;  // the most data one big-data segment holds
+constexpr std::uint16_t kAsciiName = 0x1;
+
+std::string ReadHive(const fs::path& hive) {
+    std::ifstream in(hive, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteHiveBytes(const fs::path& hive, const std::string& bytes) {
+    std::ofstream(hive, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint16_t Get16(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+void Put16(std::string& bytes, std::size_t at, std::uint16_t value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
+// The file offset of the record ("vk"...) of the cell in use whose value name is
+// stored as `stored` with the given name flag; each bin's cells are walked in turn.
+std::size_t FindValueRecord(const std::string& hive, const std::string& stored, bool ascii) {
+    for (std::size_t bin = kFirstBin; bin + kBinHeader <= hive.size(); bin += Get32(hive, bin + 8)) {
+        if (hive.compare(bin, 4, "hbin") != 0 || Get32(hive, bin + 8) == 0) {
+            break;
+        }
+        const std::size_t end = bin + Get32(hive, bin + 8);
+        for (std::size_t cell = bin + kBinHeader; cell + 4 <= end;) {
+            const auto size = static_cast<std::int32_t>(Get32(hive, cell));
+            const std::size_t record = cell + 4;
+            if (size < 0 && hive.compare(record, 2, "vk") == 0 &&
+                ((Get16(hive, record + 0x10) & kAsciiName) != 0) == ascii &&
+                hive.compare(record + 0x14, Get16(hive, record + 2), stored) == 0 &&
+                Get16(hive, record + 2) == stored.size()) {
+                return record;
+            }
+            if (size == 0) {
+                break;
+            }
+            cell += static_cast<std::size_t>(size < 0 ? -size : size);
+        }
+    }
+    throw std::runtime_error("no value named " + stored + " in the test hive");
+}
+
+// Appends a cell in use holding `content` at `at` (a file offset); returns its offset
+// as the hive counts it.
+std::uint32_t PutCell(std::string& hive, std::size_t& at, const std::string& content) {
+    const std::size_t size = (4 + content.size() + 7) / 8 * 8;
+    Put32(hive, at, static_cast<std::uint32_t>(-static_cast<std::int32_t>(size)));
+    hive.replace(at + 4, content.size(), content);
+    const auto offset = static_cast<std::uint32_t>(at - kFirstBin);
+    at += size;
+    return offset;
+}
+
+std::string Word(std::uint32_t value) {
+    std::string bytes(4, '\0');
+    Put32(bytes, 0, value);
+    return bytes;
+}
+
+}  // namespace
+
+void ShareDataCell(const fs::path& hive, const std::string& from, const std::string& to) {
+    std::string bytes = ReadHive(hive);
+    const std::size_t source = FindValueRecord(bytes, from, true);
+    const std::size_t target = FindValueRecord(bytes, to, true);
+    bytes.replace(target + 4, 8, bytes.substr(source + 4, 8));  // data length and data cell
+    WriteHiveBytes(hive, bytes);
+}
+
+void ClaimBins(const fs::path& hive, std::uint32_t bytes) {
+    std::string content = ReadHive(hive);
+    Put32(content, 0x28, bytes);
+    SetChecksum(content);
+    WriteHiveBytes(hive, content);
+}
+
+void StoreAsBigData(const fs::path& hive, const std::string& name, const std::string& data) {
+    std::string bytes = ReadHive(hive);
+    const std::size_t segments = (data.size() + kSegment - 1) / kSegment;
+    const std::size_t needed = kBinHeader + 16 + (4 + 4 * segments + 7) / 8 * 8 + data.size() + 16 * segments;
+    const std::size_t binSize = (needed + 8 + 0xFFF) / 0x1000 * 0x1000;
+    const std::size_t bin = bytes.size();
+    bytes.resize(bin + binSize, '\0');
+    bytes.replace(bin, 4, "hbin");
+    Put32(bytes, bin + 4, static_cast<std::uint32_t>(bin - kFirstBin));
+    Put32(bytes, bin + 8, static_cast<std::uint32_t>(binSize));
+    std::size_t at = bin + kBinHeader;
+    std::string list;
+    for (std::size_t first = 0; first < data.size(); first += kSegment) {
+        list += Word(PutCell(bytes, at, data.substr(first, kSegment)));
+    }
+    const std::uint32_t listCell = PutCell(bytes, at, list);
+    std::string db = "db";
+    db += static_cast<char>(segments & 0xFF);
+    db += static_cast<char>(segments >> 8);
+    const std::uint32_t dbCell = PutCell(bytes, at, db + Word(listCell));
+    Put32(bytes, at, static_cast<std::uint32_t>(bin + binSize - at));  // the rest: one free cell
+    const std::size_t record = FindValueRecord(bytes, name, true);
+    Put32(bytes, record + 4, static_cast<std::uint32_t>(data.size()));
+    Put32(bytes, record + 8, dbCell);
+    Put32(bytes, 0x28, static_cast<std::uint32_t>(bytes.size() - kFirstBin));
+    SetChecksum(bytes);
+    WriteHiveBytes(hive, bytes);
+}
+
+void BreakValueName(const fs::path& hive, const std::string& utf16Name) {
+    std::string bytes = ReadHive(hive);
+    const std::size_t record = FindValueRecord(bytes, utf16Name, false);
+    Put16(bytes, record + 0x14, 0xD800);
+    WriteHiveBytes(hive, bytes);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Which mount of the system a path lies on, so that the tool stays on the volume it
+// was given (a folder below it may be another file system, or a bind mount of a
+// folder from elsewhere), and names the real mount point of a volume.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The file system and the mount that `path` itself (not a link's target) lies on.
+// A bind mount of a folder of the same file system has the same device but a mount
+// of its own; the mount is 0 where the system does not tell it.
+struct TMountIdentity {
+    dev_t device = 0;
+    std::uint64_t mount = 0;
+    bool operator==(const TMountIdentity&) const = default;
+};
+std::optional<TMountIdentity> MountIdentityOf(const std::filesystem::path& path);
+
+// The mount point that `path` lies under, as /proc/self/mountinfo tells it, and the
+// NTFS partition mounted there whole (such as /dev/sdb2), "" for anything else (a
+// bind mount of a folder, another file system).
+struct TMountPoint {
+    std::filesystem::path point;
+    std::string ntfsDevice;
+};
+std::optional<TMountPoint> MountPointOf(const std::filesystem::path& path);
