@@ -37,12 +37,8 @@ class TFolderWalk {
         }
         TVirusInfo info;
         const bool read = scan_(path, info);
-        ++tally_.files;
-        if (!read) {
-            ++tally_.unexamined;
-            return;
-        }
-        if (info.Found) {
+        tally_.CountFile(read, info.Found);
+        if (read && info.Found) {
             Report(folder, name, info);
         }
     }
@@ -53,7 +49,6 @@ class TFolderWalk {
             perHit_(folder, name);
         }
         view_.RepaintReport();
-        ++tally_.hits;
         view_.ShowHitCount(tally_.hits);
         view_.ProcessMessages();
     }

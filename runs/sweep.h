@@ -84,11 +84,20 @@ using TFileScan = std::function<bool(const std::wstring& path, TVirusInfo& info)
 // after the hit's report line is appended and before the report is repainted.
 using THitAddition = std::function<void(const std::wstring& folder, const std::wstring& name)>;
 
-// What one walk counted.
+// What one walk counted. Every front end counts its files through CountFile.
 struct TSweepTally {
     int files = 0;       // examined, read or not
     int hits = 0;        // infected files found
     int unexamined = 0;  // files that could not be opened or read
+
+    // One file examined: read whole or not, and when read, infected or not.
+    void CountFile(bool read, bool infected) {
+        ++files;
+        unexamined += read ? 0 : 1;
+        hits += read && infected ? 1 : 0;
+    }
+    // The files read whole and scanned.
+    int Read() const { return files - unexamined; }
 };
 
 // A file at least this large is always shown before it is read, whatever the pace:

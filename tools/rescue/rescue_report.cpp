@@ -88,12 +88,12 @@ std::string ShellWord(const std::string& text) {
 
 std::string ClosingLines(bool clean, const TRescueTally& tally, const std::filesystem::path& root) {
     const TRunKind kind = clean ? TRunKind::Cleaning : TRunKind::Detection;
-    std::string lines = Lines(VerdictText(kind, tally.hits, tally.unexamined)) + "\n";
-    if (!clean && tally.hits > 0) {
+    std::string lines = Lines(VerdictText(kind, tally.sweep.hits, tally.sweep.unexamined)) + "\n";
+    if (!clean && tally.sweep.hits > 0) {
         lines += "Nettoyage : scourwell-rescue --clean " + Printable(ShellWord(root.native())) + "\n";
     }
-    lines += "Bilan : " + Count(tally.files, "fichier analysé", "fichiers analysés") + ", " +
-             Count(tally.hits, "fichier contaminé", "fichiers contaminés");
+    lines += "Bilan : " + Count(tally.sweep.Read(), "fichier analysé", "fichiers analysés") + ", " +
+             Count(tally.sweep.hits, "fichier contaminé", "fichiers contaminés");
     if (clean) {
         lines += " (" + Count(tally.erased, "supprimé", "supprimés") + ")";
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "sweep.h"
+
 struct TStartupValue;
 struct TUnreadableValue;
 
@@ -32,10 +34,8 @@ std::string KeptFilesLine(int files);
 
 // The closing lines: the program's verdict, then the counts.
 struct TRescueTally {
-    int files = 0;       // read to their end and scanned
-    int unexamined = 0;  // that could not be read
-    int skipped = 0;     // mount points passed over
-    int hits = 0;
+    TSweepTally sweep;  // the files, counted as every run counts them
+    int skipped = 0;    // mount points passed over
     int erased = 0;
     int values = 0;
     int removed = 0;

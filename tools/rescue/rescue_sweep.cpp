@@ -109,11 +109,11 @@ class TOfflineSweep {
     }
 
     int ExitStatus() const {
-        if (notRemoved_ || unreadable_ || tally_.unexamined > 0 || tally_.skipped > 0 ||
+        if (notRemoved_ || unreadable_ || tally_.sweep.unexamined > 0 || tally_.skipped > 0 ||
             tally_.unreadableValues > 0) {
             return kExitTrouble;
         }
-        return tally_.hits > 0 ? kExitFound : kExitClean;
+        return tally_.sweep.hits > 0 ? kExitFound : kExitClean;
     }
 
     const TRescueTally& Tally() const { return tally_; }
@@ -129,16 +129,15 @@ class TOfflineSweep {
         const std::string name = file.filename().native();
         const std::wstring windowsPath = windowsFolder + Utf8ToWideKeepingBytes(name);
         TVirusInfo info;
-        if (!ScanFile(file, buffer_, info)) {
-            ++tally_.unexamined;
+        const bool read = ScanFile(file, buffer_, info);
+        tally_.sweep.CountFile(read, info.Found);
+        if (!read) {
             Say(UnreadableLine(windowsPath, file));
             return;
         }
-        ++tally_.files;
         if (!info.Found) {
             return;
         }
-        ++tally_.hits;
         hits_.push_back(
             {{file, windowsFolder, name}, HitLine(Cp1252ToUtf8(info.VirusName), windowsPath, file)});
         Say(hits_.back().line);
