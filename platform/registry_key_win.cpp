@@ -22,20 +22,16 @@ std::optional<std::wstring> TRegistryKey::SubkeyName(DWORD index) const {
 }
 
 std::optional<std::wstring> TRegistryKey::Text(const wchar_t* subKey, const wchar_t* name) const {
-    constexpr DWORD kStrings = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        DWORD size = 0;
-        if (RegGetValueW(key_, subKey, name, kStrings, nullptr, nullptr, &size) != ERROR_SUCCESS) {
-            return std::nullopt;
-        }
+    // REG_SZ, or REG_EXPAND_SZ given expanded (as REG_SZ).
+    DWORD size = 0;
+    LSTATUS status = RegGetValueW(key_, subKey, name, RRF_RT_REG_SZ, nullptr, nullptr, &size);
+    // The value may grow between two calls: a few tries, each with the size last asked for.
+    for (int attempt = 0; attempt < 4 && (status == ERROR_SUCCESS || status == ERROR_MORE_DATA); ++attempt) {
         std::vector<wchar_t> text(size / sizeof(wchar_t) + 1, L'\0');
         size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-        const LSTATUS status = RegGetValueW(key_, subKey, name, kStrings, nullptr, text.data(), &size);
+        status = RegGetValueW(key_, subKey, name, RRF_RT_REG_SZ, nullptr, text.data(), &size);
         if (status == ERROR_SUCCESS) {
             return std::wstring(text.data());
-        }
-        if (status != ERROR_MORE_DATA) {  // else the value grew between the two calls
-            return std::nullopt;
         }
     }
     return std::nullopt;

@@ -81,8 +81,8 @@ std::wstring TPlantedFiles::Plant(Folder folder, const std::wstring& name, bool 
     if (fs::create_directory(where)) {
         folders_.insert(folders_.begin(), where);
     }
-    if (!subfolder.empty()) {
-        where /= subfolder;
+    for (const fs::path& step : fs::path(subfolder)) {
+        where /= step;
         if (fs::create_directory(where)) {
             folders_.insert(folders_.begin(), where);
         }

@@ -32,8 +32,8 @@ class TPlantedFiles {
     TPlantedFiles(const TPlantedFiles&) = delete;
     TPlantedFiles& operator=(const TPlantedFiles&) = delete;
 
-    // A file `name` in `folder` (its subfolder `subfolder`; folders are made if
-    // needed), infected or clean, with the given attributes; returns its path.
+    // A file `name` in `folder` (its subfolder `subfolder`, of any depth; folders are
+    // made if needed), infected or clean, with the given attributes; returns its path.
     std::wstring Plant(Folder folder, const std::wstring& name, bool infected, DWORD attributes = 0,
                        const std::wstring& subfolder = L"");
 
