@@ -32,6 +32,13 @@ std::string Utf8(const std::wstring& text) {
     return bytes;
 }
 
+std::wstring MachineName() {
+    wchar_t machine[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+    GetComputerNameW(machine, &length);
+    return machine;
+}
+
 std::string HitLine(const std::wstring& path) {
     return Utf8(L"Virus " + std::wstring(runstest::kTestVirusName) + L" trouvé dans " + path) + "\r\n";
 }
@@ -172,17 +179,40 @@ TEST_F(CleanerTest, JournalsOfTwoRunsMakeOneLineOfTheTable) {
     const TCleanerRun table = RunCleaner({L"/bilan:" + journals.wstring()});
     fs::remove_all(journals);
     EXPECT_EQ(table.exitCode, 0u) << table.output;
-    wchar_t machine[MAX_COMPUTERNAME_LENGTH + 1];
-    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
-    GetComputerNameW(machine, &length);
     const std::string header = Utf8(L"machine,date,trouvés,supprimés,restants,non lus,code\r\n");
     ASSERT_EQ(table.output.rfind(header, 0), 0u) << table.output;
     const std::string line = table.output.substr(header.size());
     // The cleaning, the later of the two runs: 3 found (system32, temp, the other
     // profile) and erased, none left.
-    EXPECT_EQ(line.rfind(Utf8(machine) + ",", 0), 0u) << line;
+    EXPECT_EQ(line.rfind(Utf8(MachineName()) + ",", 0), 0u) << line;
     EXPECT_NE(line.find(",3,3,0,0,1\r\n"), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << "one machine, one line";
+}
+
+// The group-policy start-up script as shipped, run by the system's command interpreter
+// with a folder standing for each share: the machine is cleaned and its journal, named
+// after it, lands on the journals' share, where /bilan: reads it.
+TEST_F(CleanerTest, TheStartUpScriptCleansFromTheShareAndLeavesItsJournalThere) {
+    const fs::path server = fs::path(temp) / L"scourwell-serveur";
+    const fs::path programs = server / L"scourwell$";
+    const fs::path journals = server / L"journaux$";
+    fs::create_directories(programs);
+    fs::create_directories(journals);
+    fs::copy_file(CleanerPath(), programs / L"ScourwellCmd.exe");
+    fs::copy_file(runstest::SignatureFileBesideProgram(), programs / L"sf.dat");
+    const fs::path script = CleanerPath().parent_path() / L"demarrage-scourwell.cmd";
+    const unsigned code = RunCommandInterpreter(
+        L"\"\"" + script.wstring() + L"\" \"" + programs.wstring() + L"\" \"" + journals.wstring() + L"\"\"",
+        server);
+    const bool journalWritten = fs::exists(journals / (MachineName() + L".log"));
+    const TCleanerRun table = RunCleaner({L"/bilan:" + journals.wstring()});
+    fs::remove_all(server);
+    EXPECT_EQ(code, 1u);
+    EXPECT_FALSE(fs::exists(system32File));
+    EXPECT_FALSE(systemValue.Exists());
+    EXPECT_TRUE(journalWritten);
+    EXPECT_NE(table.output.find(Utf8(MachineName()) + ","), std::string::npos) << table.output;
+    EXPECT_NE(table.output.find(",3,3,0,0,1\r\n"), std::string::npos) << table.output;
 }
 
 }  // namespace
