@@ -40,7 +40,8 @@ int Clean(const TConsoleOptions& options, TConsoleText& out) {
     const TConsoleTally tally = RunConsoleCleaner(options, out);
     const std::wstring runLines = out.Written().substr(runStart);
     int code = RunExitCode(options.clean, tally);
-    out.Write(L"\n" + SummaryText(options.clean, tally));
+    // The run's last line may still be open (a cleaning's verdict ends without a break).
+    out.Write((out.Written().ends_with(L"\n") ? L"\n" : L"\n\n") + SummaryText(options.clean, tally));
     if (options.journal) {
         const std::wstring block = JournalBlock(ThisRunsHead(SignatureFilePath(ProgramPath()), options.clean),
                                                 runLines, options.clean, tally, code);
