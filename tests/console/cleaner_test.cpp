@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "cleaner_process_win.h"
 #include "planted_files.h"
@@ -187,6 +188,37 @@ TEST_F(CleanerTest, JournalsOfTwoRunsMakeOneLineOfTheTable) {
     EXPECT_EQ(line.rfind(Utf8(MachineName()) + ",", 0), 0u) << line;
     EXPECT_NE(line.find(",3,3,0,0,1\r\n"), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << "one machine, one line";
+}
+
+// Two machines writing to one journal at the same moment: each block is whole.
+TEST_F(CleanerTest, TwoRunsWritingOneJournalAtOnceEachLeaveAWholeBlock) {
+    const fs::path journals = fs::path(temp) / L"scourwell-journal-commun";
+    fs::create_directories(journals);
+    const std::wstring journal = (journals / L"commun.log").wstring();
+    TCleanerRun first, second;
+    std::thread other([&] { second = RunCleaner({L"/journal:" + journal}); });
+    first = RunCleaner({L"/journal:" + journal});
+    other.join();
+    const TCleanerRun table = RunCleaner({L"/bilan:" + journals.wstring()});
+    std::ifstream in(fs::path(journal), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    fs::remove_all(journals);
+    EXPECT_EQ(first.exitCode, 1u) << first.output;
+    EXPECT_EQ(second.exitCode, 1u) << second.output;
+    size_t blocks = 0;
+    for (size_t at = text.find("===== Brindlecove Scourwell =====\r\n"); at != std::string::npos;
+         at = text.find("===== Brindlecove Scourwell =====\r\n", at + 1)) {
+        ++blocks;
+        // Each block runs to its end before the next one starts.
+        const size_t end = text.find("===== fin =====\r\n", at);
+        const size_t next = text.find("===== Brindlecove Scourwell =====", at + 1);
+        EXPECT_NE(end, std::string::npos);
+        EXPECT_TRUE(next == std::string::npos || end < next) << text;
+    }
+    EXPECT_EQ(blocks, 2u) << text;
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_EQ(text.find("\xEF\xBB\xBF", 3), std::string::npos) << "one mark, at the start";
 }
 
 // The group-policy start-up script as shipped, run by the system's command interpreter
