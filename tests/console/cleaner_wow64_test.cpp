@@ -14,20 +14,11 @@ namespace consoletest {
 namespace {
 
 using runstest::Folder;
+using runstest::IsWow64;
+using runstest::SysWow64Folder;
 
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kFileName[] = L"scourwell-cmd-wow64.exe";
-
-bool IsWow64() {
-    BOOL wow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
-
-std::wstring SysWow64Folder() {
-    wchar_t text[MAX_PATH];
-    const UINT length = GetSystemWow64DirectoryW(text, MAX_PATH);
-    return std::wstring(text, length) + L"\\";
-}
 
 // A value of the start-up key in one view (KEY_WOW64_32KEY or KEY_WOW64_64KEY),
 // deleted again with the object.

@@ -15,25 +15,14 @@ namespace programtest {
 namespace {
 
 using runstest::Folder;
+using runstest::IsWow64;
+using runstest::SysWow64Folder;
 
 constexpr wchar_t kFileName[] = L"scourwell-wow64.exe";
 constexpr wchar_t kValueName[] = L"ScourwellWow64";
 // The start-up key's two views, as a 64-bit program names them.
 constexpr wchar_t kRunKey32[] = L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunKey64[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-bool IsWow64() {
-    BOOL wow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
-
-std::wstring SysWow64Folder() {
-    wchar_t text[MAX_PATH];
-    const UINT length = GetSystemWow64DirectoryW(text, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        throw std::runtime_error("no SysWOW64 folder");
-    return std::wstring(text, length) + L"\\";
-}
 
 std::string Bytes(const std::wstring& path) {
     std::ifstream in{std::filesystem::path(path), std::ios::binary};

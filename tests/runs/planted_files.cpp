@@ -52,6 +52,20 @@ std::wstring FolderText(Folder folder) {
     return L"";
 }
 
+bool IsWow64() {
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+std::wstring SysWow64Folder() {
+    wchar_t text[MAX_PATH];
+    const UINT length = GetSystemWow64DirectoryW(text, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        throw std::runtime_error("no SysWOW64 folder");
+    }
+    return std::wstring(text, length) + L"\\";
+}
+
 fs::path SignatureFileBesideProgram() {
     wchar_t program[MAX_PATH];
     GetModuleFileNameW(nullptr, program, MAX_PATH);

@@ -19,6 +19,10 @@ enum class Folder { System, System32, Windows, Temp };
 
 // The folder as a run names it, ending in a backslash.
 std::wstring FolderText(Folder folder);
+// Whether this process is a 32-bit one on 64-bit Windows, and where its system32
+// really is (SysWOW64), ending in a backslash.
+bool IsWow64();
+std::wstring SysWow64Folder();
 // sf.dat beside the running program.
 std::filesystem::path SignatureFileBesideProgram();
 // Writes that sf.dat: a header and the made-up signature; or, with `badPattern`, a
