@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <iostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,11 +31,24 @@ class TUtf8Console {
     UINT previous_;
 };
 
+// sf.dat in the folder of the running program.
+std::filesystem::path SignatureFileBeside() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length < name.size()) {
+            name.resize(length);
+            return std::filesystem::path(name).parent_path() / L"sf.dat";
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     std::ios::sync_with_stdio(false);
     TUtf8Console console;
     const std::vector<std::filesystem::path> args(argv + 1, argv + argc);
-    return RunSfdat(args, std::cout, std::cerr);
+    return RunSfdat(args, SignatureFileBeside(), std::cout, std::cerr);
 }
