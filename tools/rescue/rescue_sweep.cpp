@@ -1,5 +1,6 @@
 #include "rescue_sweep.h"
 
+#include "cli_file_scan.h"
 #include "cli_folder.h"
 #include "cli_print.h"
 #include "hive_rewrite.h"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 class TOfflineSweep {
   public:
     TOfflineSweep(const TOfflineSystem& system, bool clean, std::ostream& out)
-        : system_(system), clean_(clean), out_(out), buffer_(AllocateFileBuffer()) {}
+        : system_(system), clean_(clean), out_(out) {}
 
     void ScanFolder(const fs::path& folder) {
         const std::wstring windowsFolder = WindowsPath(system_.installation, folder) + L'\\';
@@ -79,7 +80,7 @@ class TOfflineSweep {
         const std::string name = file.filename().native();
         const std::wstring windowsPath = windowsFolder + Utf8ToWide(name);
         TVirusInfo info;
-        if (!ScanFile(file, buffer_, info)) {
+        if (!scanner_.Scan(file, info)) {
             ++tally_.unexamined;
             out_ << UnreadableLine(windowsPath, file) << "\n";
             return;
@@ -117,7 +118,7 @@ class TOfflineSweep {
     const TOfflineSystem& system_;
     const bool clean_;
     std::ostream& out_;
-    TFileBuffer buffer_;
+    TFileScanner scanner_;
     std::vector<TInfectedFile> hits_;
     TRescueTally tally_;
     fs::path backup_;
