@@ -1,6 +1,6 @@
-// sfdat scan reads files in large blocks on a reading thread: a signature across the
-// boundary of two blocks is still found, and its answers agree with the engine's own
-// ScanFile, which reads 32,000 bytes at a time.
+// sfdat scan reads files in blocks of 1 MiB: a signature across the boundary of two
+// blocks is still found, and its answers agree with the engine's own ScanFile, which
+// reads 32,000 bytes at a time.
 
 #include "sfdat_fixture.h"
 
