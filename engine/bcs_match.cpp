@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// The lowest index of a signature found in `data`, or `limit`.
 std::size_t FirstSignatureIn(std::span<const std::uint8_t> data, std::size_t limit) {
     if (!SignatureTable || !SignatureTable->Search) {
         return limit;
@@ -19,12 +16,10 @@ std::size_t StoredSignatures() {
     return SignatureTable ? SignatureTable->Entries.size() : 0;
 }
 
-void Report(std::size_t best, TVirusInfo& info) {
+void ReportFinding(std::size_t best, TVirusInfo& info) {
     info.Found = best < StoredSignatures();
     info.VirusName = info.Found ? SignatureTable->Entries[best].VirusName : std::string();
 }
-
-}  // namespace
 
 int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::size_t& count, bool& atEnd) {
     if (count >= buffer.size()) {
@@ -69,10 +64,10 @@ bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer,
         carried = std::min(data.size(), kCarried);
         std::memmove(buffer.data() + blockStart - carried, data.data() + data.size() - carried, carried);
     }
-    Report(best, info);
+    ReportFinding(best, info);
     return true;
 }
 
 void MatchSignatures(std::span<const std::uint8_t> data, TVirusInfo& info) {
-    Report(FirstSignatureIn(data, StoredSignatures()), info);
+    ReportFinding(FirstSignatureIn(data, StoredSignatures()), info);
 }

@@ -108,6 +108,16 @@ bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer,
 inline constexpr int kNoRoomToRead = -2;
 int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::size_t& count, bool& atEnd);
 
+// For a tool that reads a file in its own way. FirstSignatureIn gives the index, in
+// SignatureTable's order, of the first signature found in `data` when it is below
+// `limit`, else `limit`. Matching each block of a file with the last kCarriedBytes bytes
+// of the blocks before it in front, starting from StoredSignatures() and passing each
+// answer on as the next limit, gives ScanFile's answer, which ReportFinding then writes.
+inline constexpr std::size_t kCarriedBytes = kMaxPatternLength - 1;
+std::size_t FirstSignatureIn(std::span<const std::uint8_t> data, std::size_t limit);
+std::size_t StoredSignatures();
+void ReportFinding(std::size_t best, TVirusInfo& info);
+
 // Matches bytes held in memory against SignatureTable and fills `info`.
 void MatchSignatures(std::span<const std::uint8_t> data, TVirusInfo& info);
 

@@ -159,4 +159,17 @@ TEST_F(SfdatTest, HelpPrintsTheUsage) {
     }
 }
 
+TEST_F(SfdatTest, VersionNamesTheSignatureFileBesideTheProgram) {
+    const TToolRun run = Sfdat({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    constexpr std::string_view kBefore = "sfdat " SCOURWELL_VERSION_TEXT "\ndefault signature file: ";
+    constexpr std::string_view kAfter = " (sf.dat beside the program)\n";
+    ASSERT_TRUE(run.out.starts_with(kBefore) && run.out.ends_with(kAfter)) << run.out;
+    const std::filesystem::path named =
+        Utf8Path(run.out.substr(kBefore.size(), run.out.size() - kBefore.size() - kAfter.size()));
+    EXPECT_EQ(named.filename(), "sf.dat");
+    EXPECT_TRUE(std::filesystem::equivalent(named.parent_path(), ToolPath().parent_path())) << run.out;
+}
+
 }  // namespace

@@ -15,6 +15,9 @@ TRescueCommand ParseRescueArgs(std::span<const std::string> args,
         if (option && (arg == "--help" || arg == "-h")) {
             return TRescueHelp{};
         }
+        if (option && arg == "--version") {
+            return TRescueVersion{defaultSignatures};
+        }
         if (option && arg == "--") {
             optionsEnded = true;
         } else if (option && arg == "--clean") {

@@ -1,6 +1,6 @@
 #pragma once
 // The command line of scourwell-rescue: [--clean] [--signatures FILE] WINDOWS_ROOT,
-// or --help.
+// or --help, or --version.
 
 #include "rescue_run.h"
 
@@ -13,8 +13,11 @@ struct TRescueUsageError {
     std::string reason;
 };
 struct TRescueHelp {};
+struct TRescueVersion {
+    std::filesystem::path defaultSignatures;
+};
 
-using TRescueCommand = std::variant<TRescueUsageError, TRescueHelp, TRescueArgs>;
+using TRescueCommand = std::variant<TRescueUsageError, TRescueHelp, TRescueVersion, TRescueArgs>;
 
 // `args` excludes the program name; without --signatures, `defaultSignatures` is used.
 TRescueCommand ParseRescueArgs(std::span<const std::string> args,
@@ -22,6 +25,7 @@ TRescueCommand ParseRescueArgs(std::span<const std::string> args,
 
 inline constexpr char kRescueUsage[] =
     "usage : scourwell-rescue [--clean] [--signatures FICHIER] RACINE_WINDOWS\n"
-    "        scourwell-rescue --help\n";
+    "        scourwell-rescue --help\n"
+    "        scourwell-rescue --version\n";
 
 extern const char kRescueHelp[];

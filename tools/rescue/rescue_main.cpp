@@ -3,6 +3,8 @@
 
 #include "rescue_args.h"
 
+#include "cli_print.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,6 +28,12 @@ struct TDispatch {
     }
     int operator()(const TRescueHelp&) const {
         std::cout << kRescueUsage << kRescueHelp;
+        return kExitClean;
+    }
+    int operator()(const TRescueVersion& version) const {
+        std::cout << "scourwell-rescue " << SCOURWELL_VERSION_TEXT << "\n"
+                  << "fichier de signatures par défaut : " << PrintablePath(version.defaultSignatures)
+                  << " (sf.dat à côté du programme)\n";
         return kExitClean;
     }
     int operator()(const TRescueArgs& args) const { return RunRescue(args, std::cout, std::cerr); }

@@ -1,5 +1,6 @@
 #include "rescue_sweep.h"
 
+#include "cli_file_scan.h"
 #include "cli_folder.h"
 #include "cli_print.h"
 #include "hive_rewrite.h"
@@ -34,11 +35,7 @@ struct THit {
 class TOfflineSweep {
   public:
     TOfflineSweep(const TOfflineSystem& system, bool clean, std::ostream& out)
-        : system_(system),
-          clean_(clean),
-          out_(out),
-          buffer_(AllocateFileBuffer()),
-          volume_(MountIdentityOf(system.installation.root)) {}
+        : system_(system), clean_(clean), out_(out), volume_(MountIdentityOf(system.installation.root)) {}
 
     void ScanFolder(const fs::path& folder) {
         const std::wstring windowsFolder = WindowsPath(system_.installation, folder) + L'\\';
@@ -129,7 +126,7 @@ class TOfflineSweep {
         const std::string name = file.filename().native();
         const std::wstring windowsPath = windowsFolder + Utf8ToWideKeepingBytes(name);
         TVirusInfo info;
-        const bool read = ScanFile(file, buffer_, info);
+        const bool read = scanner_.Scan(file, info);
         tally_.sweep.CountFile(read, info.Found);
         if (!read) {
             Say(UnreadableLine(windowsPath, file));
@@ -169,7 +166,7 @@ class TOfflineSweep {
     const TOfflineSystem& system_;
     const bool clean_;
     std::ostream& out_;
-    TFileBuffer buffer_;
+    TFileScanner scanner_;
     std::optional<TMountIdentity> volume_;
     std::vector<THit> hits_;
     std::vector<TStartupValue> values_;

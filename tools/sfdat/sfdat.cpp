@@ -2,6 +2,8 @@
 
 #include "sfdat_args.h"
 
+#include "cli_print.h"
+
 #include <exception>
 #include <ostream>
 
@@ -11,7 +13,8 @@ constexpr const char* kUsage =
     "usage: sfdat build SOURCE -o OUT\n"
     "       sfdat list FILE\n"
     "       sfdat scan [-r] [-i] SIGFILE PATH...\n"
-    "       sfdat --help\n";
+    "       sfdat --help\n"
+    "       sfdat --version\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -27,6 +30,7 @@ constexpr const char* kHelp =
     "Control characters in names print as \\xHH (C1 ones as \\u00HH), one file per line.\n";
 
 struct TDispatch {
+    const std::filesystem::path& beside;
     std::ostream& out;
     std::ostream& err;
 
@@ -38,6 +42,11 @@ struct TDispatch {
         out << kUsage << kHelp;
         return 0;
     }
+    int operator()(const TVersionRequest&) const {
+        out << "sfdat " << SCOURWELL_VERSION_TEXT << "\n"
+            << "default signature file: " << PrintablePath(beside) << " (sf.dat beside the program)\n";
+        return 0;
+    }
     int operator()(const TBuildArgs& args) const { return RunBuild(args, out, err); }
     int operator()(const TListArgs& args) const { return RunList(args, out, err); }
     int operator()(const TScanArgs& args) const { return RunScan(args, out, err); }
@@ -45,9 +54,10 @@ struct TDispatch {
 
 }  // namespace
 
-int RunSfdat(std::span<const std::filesystem::path> args, std::ostream& out, std::ostream& err) {
+int RunSfdat(std::span<const std::filesystem::path> args, const std::filesystem::path& beside,
+             std::ostream& out, std::ostream& err) {
     try {
-        return std::visit(TDispatch{out, err}, ParseArgs(args));
+        return std::visit(TDispatch{beside, out, err}, ParseArgs(args));
     } catch (const std::exception& error) {
         out.flush();
         err << "sfdat: " << error.what() << "\n";

@@ -28,7 +28,9 @@ struct TScanArgs {
 // Exit status of a wrong command line (and, for scan, of an unloadable signature file).
 inline constexpr int kExitUsage = 2;
 
-int RunSfdat(std::span<const std::filesystem::path> args, std::ostream& out, std::ostream& err);
+// `beside` is sf.dat in the program's own folder, which --version names.
+int RunSfdat(std::span<const std::filesystem::path> args, const std::filesystem::path& beside,
+             std::ostream& out, std::ostream& err);
 
 int RunBuild(const TBuildArgs& args, std::ostream& out, std::ostream& err);
 int RunList(const TListArgs& args, std::ostream& out, std::ostream& err);

@@ -78,6 +78,9 @@ TParsedArgs ParseArgs(std::span<const path> args) {
     if (command == "--help" || command == "-h") {
         return THelpRequest{};
     }
+    if (command == "--version") {
+        return TVersionRequest{};
+    }
     if (command == "build") {
         return ParseBuild(rest);
     }

@@ -18,7 +18,11 @@ struct TUsageError {
 // "--help" or "-h" as the command.
 struct THelpRequest {};
 
-using TParsedArgs = std::variant<TUsageError, THelpRequest, TBuildArgs, TListArgs, TScanArgs>;
+// "--version" as the command.
+struct TVersionRequest {};
+
+using TParsedArgs =
+    std::variant<TUsageError, THelpRequest, TVersionRequest, TBuildArgs, TListArgs, TScanArgs>;
 
 // `args` excludes the program name.
 TParsedArgs ParseArgs(std::span<const std::filesystem::path> args);

@@ -3,6 +3,7 @@
 
 #include "sfdat.h"
 
+#include "cli_file_scan.h"
 #include "cli_print.h"
 #include "cli_signatures.h"
 #include "cli_walk.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-// Why a file that ScanFile could not scan failed; looked up after the fact.
+// Why a file that could not be scanned failed; looked up after the fact.
 std::string_view DescribeScanFailure(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
@@ -31,7 +32,7 @@ std::string_view DescribeScanFailure(const std::filesystem::path& path) {
 class TScanRun {
   public:
     TScanRun(const TScanArgs& args, std::ostream& out, std::ostream& err)
-        : args_(args), out_(out), err_(err), buffer_(AllocateFileBuffer()) {}
+        : args_(args), out_(out), err_(err) {}
 
     void Visit(const std::filesystem::path& path, std::string_view reason) {
         if (!reason.empty()) {
@@ -39,7 +40,7 @@ class TScanRun {
             return;
         }
         TVirusInfo info;
-        if (!ScanFile(path, buffer_, info)) {
+        if (!scanner_.Scan(path, info)) {
             ReportError(path, DescribeScanFailure(path));
         } else if (info.Found) {
             anyFound_ = true;
@@ -62,7 +63,7 @@ class TScanRun {
     const TScanArgs& args_;
     std::ostream& out_;
     std::ostream& err_;
-    TFileBuffer buffer_;
+    TFileScanner scanner_;
     bool anyFound_ = false;
     bool anyError_ = false;
 };
