@@ -94,29 +94,27 @@ inline TFileBuffer AllocateFileBuffer() {
 // The smallest buffer ScanFile accepts.
 inline constexpr std::size_t kMinFileBufferSize = 256;
 
+// How many bytes of a block are kept in front of the next one, so that a signature
+// that straddles two blocks is still seen whole.
+inline constexpr std::size_t kCarriedBytes = kMaxPatternLength - 1;
+
 // Scans one file against SignatureTable, all of its bytes whatever its size, using
-// `buffer` (kFileBufferSize in a run; at least kMinFileBufferSize).
+// `buffer` (kFileBufferSize in a run; at least kMinFileBufferSize), reading at most
+// `blockSize` bytes at a time (a tool that reads in larger blocks gives a buffer of
+// kCarriedBytes + 64 + blockSize bytes).
 // True when the file was opened and read to its end, `info` then holding the answer;
 // false when it cannot be opened or read or the buffer is too small, `info` left
 // untouched.
-bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info);
+bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info,
+              std::size_t blockSize = kReadBlockSize);
 
-// Reads the next block of the file, at most kReadBlockSize bytes, into
+// Reads the next block of the file, at most `blockSize` bytes, into
 // buffer[count...], adding to `count`; `atEnd` tells whether the file had ended.
 // Returns 0, or the system's error code of a failed read, or kNoRoomToRead when
 // `count` leaves no room in the buffer.
 inline constexpr int kNoRoomToRead = -2;
-int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::size_t& count, bool& atEnd);
-
-// For a tool that reads a file in its own way. FirstSignatureIn gives the index, in
-// SignatureTable's order, of the first signature found in `data` when it is below
-// `limit`, else `limit`. Matching each block of a file with the last kCarriedBytes bytes
-// of the blocks before it in front, starting from StoredSignatures() and passing each
-// answer on as the next limit, gives ScanFile's answer, which ReportFinding then writes.
-inline constexpr std::size_t kCarriedBytes = kMaxPatternLength - 1;
-std::size_t FirstSignatureIn(std::span<const std::uint8_t> data, std::size_t limit);
-std::size_t StoredSignatures();
-void ReportFinding(std::size_t best, TVirusInfo& info);
+int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::size_t& count, bool& atEnd,
+                     std::size_t blockSize = kReadBlockSize);
 
 // Matches bytes held in memory against SignatureTable and fills `info`.
 void MatchSignatures(std::span<const std::uint8_t> data, TVirusInfo& info);

@@ -1,13 +1,11 @@
 #pragma once
-// How the command-line tools scan a file: in blocks of 1 MiB, each matched as soon as
-// it has arrived, with the end of the block before in front. The kernel's read-ahead
-// fetches the next part of the file from the disk while a block is matched. The window
-// program keeps the engine's ScanFile and its 32,000-byte blocks.
+// How the command-line tools scan a file: the engine's ScanFile, reading 1 MiB at a
+// time, each block matched as soon as it has arrived. The kernel's read-ahead fetches
+// the next part of the file from the disk while a block is matched. The window program
+// keeps ScanFile's own 32,000-byte blocks.
 
-#include "bcs_file.h"
 #include "bcs_scan.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,17 +16,17 @@ inline constexpr std::size_t kToolReadBlockSize = std::size_t{1} << 20;
 
 class TFileScanner {
   public:
-    TFileScanner();
+    TFileScanner() : buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}
 
     // As ScanFile: true when the file was opened and read to its end, `info` then
     // holding the answer; false when it cannot be opened or read, `info` untouched.
-    bool Scan(const std::filesystem::path& path, TVirusInfo& info);
+    bool Scan(const std::filesystem::path& path, TVirusInfo& info) {
+        return ScanFile(path, {buffer_.get(), kBufferSize}, info, kToolReadBlockSize);
+    }
 
   private:
-    // Room in front of the block for the bytes carried from the one before, rounded
-    // so that the block itself starts on a 64-byte boundary.
-    static constexpr std::size_t kFront = (kCarriedBytes + 63) / 64 * 64;
+    // A whole block, the bytes carried in front of it, and room to align it.
+    static constexpr std::size_t kBufferSize = kCarriedBytes + 64 + kToolReadBlockSize;
 
-    std::unique_ptr<std::uint8_t[]> storage_;
-    std::uint8_t* front_ = nullptr;  // 64-byte aligned; the block starts kFront after it
+    std::unique_ptr<std::uint8_t[]> buffer_;
 };
