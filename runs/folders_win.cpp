@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "ascii_case.h"
 #include "extended_path_win.h"
 #include "grown_answer_win.h"
 #include "registry_key_win.h"
@@ -72,6 +75,27 @@ std::wstring GetTempFolder() {
 
 std::unique_ptr<TFolderListing> TSystemFolders::Open(const std::wstring& pattern) {
     return std::make_unique<TFindListing>(ExtendedPath(pattern));
+}
+
+std::vector<std::wstring> FolderSpellings(const std::wstring& folder) {
+    std::vector<std::wstring> spellings = {WithBackslash(folder)};
+    for (auto lookup : {&GetLongPathNameW, &GetShortPathNameW}) {
+        const auto spelled =
+            GrownAnswer([&](wchar_t* buffer, DWORD size) { return lookup(folder.c_str(), buffer, size); });
+        if (spelled) {
+            spellings.push_back(WithBackslash(*spelled));
+        }
+    }
+    return spellings;
+}
+
+bool SpellsFolder(const std::vector<std::wstring>& spellings, const std::wstring& folder) {
+    const std::vector<std::wstring> forms = FolderSpellings(folder);
+    return std::any_of(spellings.begin(), spellings.end(), [&forms](const std::wstring& spelling) {
+        return std::any_of(forms.begin(), forms.end(), [&](const std::wstring& form) {
+            return AsciiUpper(form) == AsciiUpper(spelling);
+        });
+    });
 }
 
 std::wstring ProgramPath() {

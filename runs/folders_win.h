@@ -10,6 +10,13 @@
 // when it cannot.
 std::wstring GetWindowsFolder();
 std::wstring GetTempFolder();
+// The folder as given, and in its long and its short form, each ending in a backslash:
+// one folder may be written either way (C:\DOCUME~1\ or C:\Documents and Settings\).
+std::vector<std::wstring> FolderSpellings(const std::wstring& folder);
+// Whether one of `spellings` spells `folder` in one of its forms, ASCII letters compared
+// without case.
+bool SpellsFolder(const std::vector<std::wstring>& spellings, const std::wstring& folder);
+
 // The full path of the running program; "" when the system does not give it.
 std::wstring ProgramPath();
 

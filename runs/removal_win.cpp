@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "ascii_case.h"
 #include "autorun_match.h"
 #include "extended_path_win.h"
 #include "folders_win.h"
@@ -70,41 +69,13 @@ std::wstring Expanded(std::wstring_view data) {
         .value_or(text);
 }
 
-// One of the folder's other spellings, as GetLongPathNameW or GetShortPathNameW give
-// it; "" when the system has none.
-std::wstring OtherSpelling(DWORD(WINAPI* lookup)(LPCWSTR, LPWSTR, DWORD), const std::wstring& folder) {
-    const auto spelled =
-        GrownAnswer([&](wchar_t* buffer, DWORD size) { return lookup(folder.c_str(), buffer, size); });
-    return spelled ? WithBackslash(*spelled) : L"";
-}
-
-// The folder as the listing gave it, and in its long and its short form: a start-up
-// entry may spell it either way (C:\DOCUME~1\ or C:\Documents and Settings\).
-std::vector<std::wstring> FolderSpellings(const std::wstring& folder) {
-    std::vector<std::wstring> spellings = {WithBackslash(folder)};
-    for (auto lookup : {&GetLongPathNameW, &GetShortPathNameW}) {
-        std::wstring other = OtherSpelling(lookup, folder);
-        if (!other.empty()) {
-            spellings.push_back(std::move(other));
-        }
-    }
-    return spellings;
-}
-
 // Whether one of the spellings is the Windows folder or its system or system32
 // folder, where the system looks for a command given by its bare name. The 32-bit
 // program is shown SysWOW64 as system32, as are the 32-bit programs its key starts.
 bool SearchedForCommands(const std::vector<std::wstring>& spellings) {
     const std::wstring windows = WithBackslash(GetWindowsFolder());
-    std::vector<std::wstring> searched;
-    for (const std::wstring& folder : {windows, windows + L"system\\", windows + L"system32\\"}) {
-        for (const std::wstring& spelling : FolderSpellings(folder)) {
-            searched.push_back(AsciiUpper(spelling));
-        }
-    }
-    return std::any_of(spellings.begin(), spellings.end(), [&searched](const std::wstring& spelling) {
-        return std::find(searched.begin(), searched.end(), AsciiUpper(spelling)) != searched.end();
-    });
+    return SpellsFolder(spellings, windows) || SpellsFolder(spellings, windows + L"system\\") ||
+           SpellsFolder(spellings, windows + L"system32\\");
 }
 
 // The folder as a 64-bit program names it, for a folder this 32-bit program was shown:
@@ -114,18 +85,8 @@ std::wstring AsSixtyFourBitProgramsNameIt(const std::wstring& folder) {
         GrownAnswer([](wchar_t* buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); });
     const auto sysWow64 =
         GrownAnswer([](wchar_t* buffer, DWORD size) { return GetSystemWow64DirectoryW(buffer, size); });
-    if (!system32 || !sysWow64) {
-        return folder;
-    }
-    const std::vector<std::wstring> spellings = FolderSpellings(folder);
-    for (const std::wstring& spelling : FolderSpellings(*system32)) {
-        if (std::find_if(spellings.begin(), spellings.end(), [&](const std::wstring& other) {
-                return AsciiUpper(other) == AsciiUpper(spelling);
-            }) != spellings.end()) {
-            return WithBackslash(*sysWow64);
-        }
-    }
-    return folder;
+    return system32 && sysWow64 && SpellsFolder(FolderSpellings(folder), *system32) ? WithBackslash(*sysWow64)
+                                                                                    : folder;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "ascii_case.h"
 #include "extended_path_win.h"
 #include "folders_win.h"
 #include "grown_answer_win.h"
@@ -39,11 +38,11 @@ class TConsoleView : public TSweepView {
     TConsoleText& out_;
 };
 
-// The folder's long form, upper-cased, to compare two spellings of one folder.
-std::wstring Comparable(const std::wstring& folder) {
-    const auto longForm = GrownAnswer(
-        [&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(folder.c_str(), buffer, size); });
-    return AsciiUpper(WithBackslash(longForm.value_or(folder)));
+// Whether `folder` is one of `folders`, in whichever form each is written.
+bool OneOf(const std::vector<std::wstring>& folders, const std::wstring& folder) {
+    const std::vector<std::wstring> spellings = FolderSpellings(folder);
+    return std::any_of(folders.begin(), folders.end(),
+                       [&spellings](const std::wstring& other) { return SpellsFolder(spellings, other); });
 }
 
 std::optional<std::wstring> FullFolder(const std::wstring& given) {
@@ -85,15 +84,13 @@ TConsoleTally RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& ou
     // folder; a file of a folder named on the command line (a share) has none here.
     std::vector<std::wstring> withStartupValues;
     for (int turn = 0; turn < kRunFolderCount; ++turn) {
-        withStartupValues.push_back(Comparable(RunFolder(folders, turn)));
+        withStartupValues.push_back(RunFolder(folders, turn));
     }
     std::vector<TMoreFolder> more;
     if (RunsAsAdministratorOrSystem()) {
         for (const std::wstring& temp : ProfileTempFolders()) {
-            const std::wstring comparable = Comparable(temp);
-            if (std::find(withStartupValues.begin(), withStartupValues.end(), comparable) ==
-                withStartupValues.end()) {
-                withStartupValues.push_back(comparable);
+            if (!OneOf(withStartupValues, temp)) {
+                withStartupValues.push_back(temp);
                 more.push_back({temp, false});
             }
         }
@@ -116,8 +113,7 @@ TConsoleTally RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& ou
             },
         .removeAutorun =
             [&](const std::wstring& folder, const std::wstring& name) {
-                if (std::find(withStartupValues.begin(), withStartupValues.end(), Comparable(folder)) ==
-                    withStartupValues.end()) {
+                if (!OneOf(withStartupValues, folder)) {
                     return false;
                 }
                 const int removed = RemoveAutorunEntryInEveryView(folder, name);
