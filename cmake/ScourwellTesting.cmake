@@ -31,3 +31,15 @@ function(scourwell_add_gtest name)
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${extra_properties})
 endfunction()
+
+# scourwell_copy_beside_tests(PROGRAM COPY_TARGET): the program's very bytes in the
+# tests' build folder, made by COPY_TARGET, so that tests can give it a signature file
+# of their own beside it without touching the shipped one.
+function(scourwell_copy_beside_tests program copy_target)
+    set(copy ${CMAKE_CURRENT_BINARY_DIR}/${program}.exe)
+    add_custom_command(OUTPUT ${copy}
+        COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${copy}
+        DEPENDS ${program}
+        VERBATIM)
+    add_custom_target(${copy_target} DEPENDS ${copy})
+endfunction()
