@@ -22,6 +22,14 @@ class TReadOnlyFile {
     // (0 at the end of the file), or returns the system's nonzero error code.
     int Read(void* destination, std::size_t size, std::size_t& got);
     void Close();
+    // Takes over a file opened elsewhere (a Win32 HANDLE or a POSIX descriptor, as
+    // std::intptr_t), read from its current position and closed by this object.
+    void Adopt(std::intptr_t handle) {
+        Close();
+        handle_ = handle;
+    }
+    // The system's handle or descriptor while the file is open.
+    std::intptr_t Native() const { return handle_; }
 
   private:
     static constexpr std::intptr_t kNoHandle = -1;

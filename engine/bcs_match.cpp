@@ -47,9 +47,13 @@ int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::s
 // blocks land on a 64-byte boundary, where the system copies them fastest.
 bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info,
               std::size_t blockSize) {
-    static_assert(kCarriedBytes + 64 < kMinFileBufferSize);
     TReadOnlyFile file;
-    if (buffer.size() < kMinFileBufferSize || !file.Open(path)) {
+    return buffer.size() >= kMinFileBufferSize && file.Open(path) && ScanFile(file, buffer, info, blockSize);
+}
+
+bool ScanFile(TReadOnlyFile& file, std::span<std::uint8_t> buffer, TVirusInfo& info, std::size_t blockSize) {
+    static_assert(kCarriedBytes + 64 < kMinFileBufferSize);
+    if (buffer.size() < kMinFileBufferSize || !file.IsOpen()) {
         return false;
     }
     const auto address = reinterpret_cast<std::uintptr_t>(buffer.data());

@@ -107,6 +107,10 @@ inline constexpr std::size_t kCarriedBytes = kMaxPatternLength - 1;
 // untouched.
 bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info,
               std::size_t blockSize = kReadBlockSize);
+// The same for a file already open, read from its current position to its end: what a
+// cleaning erases is then the very file that was read, whatever its path names meanwhile.
+bool ScanFile(TReadOnlyFile& file, std::span<std::uint8_t> buffer, TVirusInfo& info,
+              std::size_t blockSize = kReadBlockSize);
 
 // Reads the next block of the file, at most `blockSize` bytes, into
 // buffer[count...], adding to `count`; `atEnd` tells whether the file had ended.

@@ -4,9 +4,25 @@
 
 #include "run_texts.h"
 
+namespace {
+
+const wchar_t* EraseText(TErase erase) {
+    switch (erase) {
+        case TErase::Erased:
+            return kFileErased;
+        case TErase::NameOnly:
+            return kFileNameOnlyErased;
+        default:
+            return kFileNotErased;
+    }
+}
+
+}  // namespace
+
 THitAddition CleaningAddition(TSweepView& view, TRemovals removals) {
-    return [&view, removals = std::move(removals)](const std::wstring& folder, const std::wstring& name) {
-        view.AppendReport(removals.deleteFile(folder + name) ? kFileErased : kFileNotErased);
+    return [&view, removals = std::move(removals)](const std::wstring& folder, const std::wstring& name,
+                                                   TOpenedFile& file) {
+        view.AppendReport(EraseText(removals.deleteFile(folder + name, file)));
         view.AppendReport(removals.removeAutorun(folder, name) ? kAutorunRemoved : kAutorunNotRemoved);
         view.AppendReport(kHitEnd);
     };

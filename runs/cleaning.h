@@ -7,9 +7,10 @@
 
 #include "sweep.h"
 
-// The two removal operations, as the cleaning dialog provides them.
+// The two removal operations, as the cleaning dialog provides them. The file is erased
+// through the opening it was read by; `path` names it.
 struct TRemovals {
-    std::function<bool(const std::wstring& path)> deleteFile;
+    std::function<TErase(const std::wstring& path, TOpenedFile& file)> deleteFile;
     std::function<bool(const std::wstring& folder, const std::wstring& fileName)> removeAutorun;
 };
 

@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "ascii_case.h"
 #include "extended_path_win.h"
 #include "grown_answer_win.h"
+#include "opened_file_win.h"
 #include "registry_key_win.h"
 #include "windows_path.h"
 
@@ -19,9 +21,12 @@ constexpr DWORD kLeftOut =
 
 class TFindListing : public TFolderListing {
   public:
-    explicit TFindListing(const std::wstring& pattern)
-        : find_(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data_, FindExSearchNameMatch, nullptr,
-                                 FIND_FIRST_EX_LARGE_FETCH)),
+    // `pattern` is the folder's text followed by "*.*"; `resolved` its final path.
+    TFindListing(const std::wstring& pattern, std::wstring resolved)
+        : folder_(pattern.substr(0, pattern.find_last_of(L'\\') + 1)),
+          resolved_(std::move(resolved)),
+          find_(FindFirstFileExW(ExtendedPath(pattern).c_str(), FindExInfoBasic, &data_,
+                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH)),
           current_(find_ != INVALID_HANDLE_VALUE) {}
     ~TFindListing() override {
         if (find_ != INVALID_HANDLE_VALUE) {
@@ -48,7 +53,13 @@ class TFindListing : public TFolderListing {
         return current_;
     }
 
+    std::unique_ptr<TOpenedFile> OpenFile(const TListedFile& file, bool forErase, TUnread& why) override {
+        return OpenListedFile(folder_ + file.name, resolved_, forErase, why);
+    }
+
   private:
+    std::wstring folder_;
+    std::wstring resolved_;
     WIN32_FIND_DATAW data_{};
     HANDLE find_;
     bool current_;  // data_ holds an entry not yet passed
@@ -73,8 +84,13 @@ std::wstring GetTempFolder() {
     return GrownAnswer([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); }).value_or(L"?");
 }
 
-std::unique_ptr<TFolderListing> TSystemFolders::Open(const std::wstring& pattern) {
-    return std::make_unique<TFindListing>(ExtendedPath(pattern));
+std::optional<std::wstring> TSystemFolders::Resolve(const std::wstring& folder) {
+    return ResolveFolder(folder);
+}
+
+std::unique_ptr<TFolderListing> TSystemFolders::Open(const std::wstring& pattern,
+                                                     const std::wstring& resolved) {
+    return std::make_unique<TFindListing>(pattern, resolved);
 }
 
 std::vector<std::wstring> FolderSpellings(const std::wstring& folder) {
@@ -115,7 +131,8 @@ std::vector<std::wstring> ProfileTempFolders() {
             break;
         }
         const std::optional<std::wstring> home = list.Text(profile->c_str(), L"ProfileImagePath");
-        if (!home || home->empty()) {
+        // Only a full path: a relative one would be taken from wherever the cleaner runs.
+        if (!home || !IsAbsolutePath(*home)) {
             continue;
         }
         for (const wchar_t* temp : {L"AppData\\Local\\Temp\\", L"Local Settings\\Temp\\"}) {

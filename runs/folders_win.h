@@ -23,7 +23,8 @@ std::wstring ProgramPath();
 // The temporary folder of every user profile the machine's profile list names (in its
 // 64-bit view, where 64-bit Windows keeps it), each ending in a backslash: the
 // profile's AppData\Local\Temp, or Local Settings\Temp on Windows XP, where that
-// folder exists. Profiles whose path cannot be read are left out.
+// folder exists. Profiles whose path cannot be read, or is not a full path once its
+// variables are expanded, are left out.
 std::vector<std::wstring> ProfileTempFolders();
 
 // The system's folders: a listing yields every file that is neither hidden nor a
@@ -33,7 +34,8 @@ class TSystemFolders : public TFolderSource {
   public:
     std::wstring WindowsFolder() override { return GetWindowsFolder(); }
     std::wstring TempFolder() override { return GetTempFolder(); }
-    std::unique_ptr<TFolderListing> Open(const std::wstring& pattern) override;
+    std::optional<std::wstring> Resolve(const std::wstring& folder) override;
+    std::unique_ptr<TFolderListing> Open(const std::wstring& pattern, const std::wstring& resolved) override;
     // Every subfolder but "." and ".." and reparse points (a junction or a link may
     // lead back up or off the volume); hidden ones too, where a worm may hide.
     std::vector<std::wstring> Subfolders(const std::wstring& folder) override;

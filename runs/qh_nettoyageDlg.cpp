@@ -7,4 +7,6 @@ TNettoyageDlg* NettoyageDlg = nullptr;
 
 TNettoyageDlg::TNettoyageDlg()
     : TRunDialog(layouts::kNettoyageDlg,
-                 CleaningPlan({.deleteFile = DeleteInfectedFile, .removeAutorun = RemoveAutorunEntry})) {}
+                 CleaningPlan({.deleteFile = [](const std::wstring&,
+                                                TOpenedFile& file) { return DeleteInfectedFile(file); },
+                               .removeAutorun = RemoveAutorunEntry})) {}

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "autorun_match.h"
-#include "extended_path_win.h"
 #include "folders_win.h"
 #include "grown_answer_win.h"
 #include "registry_key_win.h"
@@ -91,8 +90,8 @@ std::wstring AsSixtyFourBitProgramsNameIt(const std::wstring& folder) {
 
 }  // namespace
 
-bool DeleteInfectedFile(const std::wstring& path) {
-    return DeleteFileW(ExtendedPath(path).c_str()) != 0;
+TErase DeleteInfectedFile(TOpenedFile& file) {
+    return file.Erase();
 }
 
 bool RemoveAutorunEntry(const std::wstring& folder, const std::wstring& fileName) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "autorun_match.h"
+#include "sweep.h"
 
 // The machine-wide start-up key, under HKEY_LOCAL_MACHINE, spelled as the system is
 // given it. A 32-bit program on 64-bit Windows sees its Wow6432Node view, where a
@@ -13,11 +14,11 @@
 inline const std::wstring kAutorunKey =
     L"Software\\" + std::wstring(kRunKeyPath.begin(), kRunKeyPath.end()) + L"\\";
 
-// Erases the file at `path` (given whole to the system, a final dot or a long path
-// included): true when the system reports it erased. Nothing is changed beforehand or
-// retried, so a read-only file or one that a process holds without sharing its
-// deletion stays, and false is returned.
-bool DeleteInfectedFile(const std::wstring& path);
+// Erases the infected file through the opening it was read by (OpenListedFile), never
+// by its path again. Nothing is changed beforehand or retried, so a read-only file or
+// one that a process holds without sharing its deletion stays (Refused); a file with
+// other names (hard links) loses this one and keeps its data under them (NameOnly).
+TErase DeleteInfectedFile(TOpenedFile& file);
 
 // Deletes the first value of the start-up key that launches the file `fileName` of the
 // folder `folder` (ValuesToRemove, with the system's expansion of environment

@@ -11,6 +11,10 @@ inline constexpr wchar_t kFileErased[] = L"( fichier contaminé supprimé ";
 inline constexpr wchar_t kFileNotErased[] =
     L"( impossible de supprimer le fichier : arrêter le process correspondant et supprimez le fichier "
     L"manuellement ";
+// The file had other names (hard links): this one is gone, its data stays under them.
+inline constexpr wchar_t kFileNameOnlyErased[] =
+    L"( nom du fichier contaminé supprimé, mais ses données restent sous un autre nom : supprimez-le "
+    L"manuellement ";
 inline constexpr wchar_t kAutorunRemoved[] = L"- clé autorun registry supprimée) ";
 inline constexpr wchar_t kAutorunNotRemoved[] = L" )";
 inline constexpr wchar_t kHitEnd[] = L"\r\r";

@@ -80,8 +80,8 @@ void TSignatureEngine::ReleaseBuffer() {
     buffer_.reset();
 }
 
-bool TSignatureEngine::Scan(const std::wstring& path, TVirusInfo& info) {
-    return ScanFile(std::filesystem::path(path), *buffer_, info);
+bool TSignatureEngine::Scan(TOpenedFile& file, const std::wstring&, TVirusInfo& info) {
+    return ScanFile(file.Contents(), *buffer_, info);
 }
 
 std::wstring SignatureFilePath(const std::wstring& programPath) {
@@ -106,8 +106,11 @@ std::optional<TSweepTally> PerformRun(const TRunPlan& plan, TSweepView& view, TF
     }
     session.ObtainBuffer();
     const TSweepTally tally = ScanSweep(
-        view, folders, [&](const std::wstring& path, TVirusInfo& info) { return engine.Scan(path, info); },
-        plan.HitAddition(view), more);
+        view, folders,
+        [&](TOpenedFile& file, const std::wstring& path, TVirusInfo& info) {
+            return engine.Scan(file, path, info);
+        },
+        plan.HitAddition(view), more, kind == TRunKind::Cleaning ? TOpenFor::Erasing : TOpenFor::Reading);
     session.Release();
     const std::wstring verdict = VerdictText(kind, tally.hits, tally.unexamined);
     if (kind == TRunKind::Cleaning && tally.hits > 0) {

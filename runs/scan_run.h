@@ -22,8 +22,8 @@ class TScanEngine {
     // Obtains the working buffer; throws std::bad_alloc when it cannot.
     virtual void ObtainBuffer() = 0;
     virtual void ReleaseBuffer() = 0;
-    // ScanFile with the working buffer.
-    virtual bool Scan(const std::wstring& path, TVirusInfo& info) = 0;
+    // ScanFile with the working buffer, through the file as it was opened at `path`.
+    virtual bool Scan(TOpenedFile& file, const std::wstring& path, TVirusInfo& info) = 0;
 };
 
 // The engine itself: the process-wide SignatureTable, read from `signatureFile`, and
@@ -35,7 +35,7 @@ class TSignatureEngine : public TScanEngine {
     void Free() override;
     void ObtainBuffer() override;
     void ReleaseBuffer() override;
-    bool Scan(const std::wstring& path, TVirusInfo& info) override;
+    bool Scan(TOpenedFile& file, const std::wstring& path, TVirusInfo& info) override;
 
   private:
     std::filesystem::path file_;

@@ -1,23 +1,29 @@
 #include "sweep.h"
 
+#include <set>
+
+#include "ascii_case.h"
 #include "bcs_text.h"
 #include "run_texts.h"
 #include "windows_path.h"
 
 namespace {
 
-// One folder: every file it lists, with the progress shown before each scan.
+// One folder: every file it lists, each opened once, with the progress shown before
+// each scan.
 class TFolderWalk {
   public:
-    TFolderWalk(TSweepView& view, const TFileScan& scan, const THitAddition& perHit, TSweepTally& tally)
-        : view_(view), scan_(scan), perHit_(perHit), tally_(tally) {}
+    TFolderWalk(TSweepView& view, const TFileScan& scan, const THitAddition& perHit, TOpenFor openFor,
+                TSweepTally& tally)
+        : view_(view), scan_(scan), perHit_(perHit), openFor_(openFor), tally_(tally) {}
 
-    void Walk(TFolderSource& folders, const std::wstring& folder) {
+    // Walks `folder`, which resolved to `resolved`.
+    void Walk(TFolderSource& folders, const std::wstring& folder, const std::wstring& resolved) {
         // Closed when the walk leaves the folder, also through an error.
-        const std::unique_ptr<TFolderListing> listing = folders.Open(folder + L"*.*");
+        const std::unique_ptr<TFolderListing> listing = folders.Open(folder + L"*.*", resolved);
         TListedFile file;
         while (listing && listing->Next(file)) {
-            Examine(folder, file);
+            Examine(*listing, folder, file);
         }
     }
 
@@ -25,7 +31,7 @@ class TFolderWalk {
     const std::wstring& LastPath() const { return lastPath_; }
 
   private:
-    void Examine(const std::wstring& folder, const TListedFile& file) {
+    void Examine(TFolderListing& listing, const std::wstring& folder, const TListedFile& file) {
         const std::wstring& name = file.name;
         const std::wstring path = folder + name;
         lastPath_ = path;
@@ -35,18 +41,30 @@ class TFolderWalk {
             view_.ShowHitCount(tally_.hits);
             view_.ProcessMessages();
         }
+        TUnread why = TUnread::Failed;
+        // Open until the hit's addition is done: an erase goes through this opening.
+        const std::unique_ptr<TOpenedFile> opened =
+            listing.OpenFile(file, openFor_ == TOpenFor::Erasing, why);
+        if (!opened) {
+            tally_.CountFile(false, false);
+            if (why != TUnread::Failed) {
+                view_.NoteNotRead(path, why);
+            }
+            return;
+        }
         TVirusInfo info;
-        const bool read = scan_(path, info);
+        const bool read = scan_(*opened, path, info);
         tally_.CountFile(read, info.Found);
         if (read && info.Found) {
-            Report(folder, name, info);
+            Report(folder, name, *opened, info);
         }
     }
 
-    void Report(const std::wstring& folder, const std::wstring& name, const TVirusInfo& info) {
+    void Report(const std::wstring& folder, const std::wstring& name, TOpenedFile& opened,
+                const TVirusInfo& info) {
         view_.AppendReport(HitText(Cp1252ToWide(info.VirusName), folder + name) + L"\r");
         if (perHit_) {
-            perHit_(folder, name);
+            perHit_(folder, name, opened);
         }
         view_.RepaintReport();
         view_.ShowHitCount(tally_.hits);
@@ -56,8 +74,16 @@ class TFolderWalk {
     TSweepView& view_;
     const TFileScan& scan_;
     const THitAddition& perHit_;
+    TOpenFor openFor_;
     TSweepTally& tally_;
     std::wstring lastPath_;
+};
+
+// A folder to walk, as given and as it resolved at the start of the run.
+struct TFolderTurn {
+    std::wstring folder;
+    std::optional<std::wstring> resolved;
+    bool withSubfolders = false;
 };
 
 }  // namespace
@@ -76,24 +102,54 @@ std::wstring RunFolder(TFolderSource& folders, int turn) {
 }
 
 TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
-                      const THitAddition& perHit, std::span<const TMoreFolder> more) {
+                      const THitAddition& perHit, std::span<const TMoreFolder> more, TOpenFor openFor) {
     TSweepTally tally;
     view.SetReport(L"");
-    TFolderWalk walk(view, scan, perHit, tally);
-    // Each folder text is asked for afresh when its turn comes.
+    // Each folder is resolved once, before any is walked: where it leads is fixed
+    // before a file of the run is opened.
+    std::vector<TFolderTurn> turns;
     for (int turn = 0; turn < kRunFolderCount; ++turn) {
-        walk.Walk(folders, RunFolder(folders, turn));
+        const std::wstring folder = RunFolder(folders, turn);
+        turns.push_back({folder, folders.Resolve(folder), false});
     }
     for (const TMoreFolder& tree : more) {
-        std::vector<std::wstring> pending = {tree.folder};
+        turns.push_back({tree.folder, folders.Resolve(tree.folder), tree.withSubfolders});
+    }
+    TFolderWalk walk(view, scan, perHit, openFor, tally);
+    // Folders by where they lead: one reached by two spellings is walked once.
+    std::set<std::wstring> walked;
+    const auto firstVisit = [&walked](const std::wstring& resolved) {
+        return walked.insert(AsciiUpper(resolved)).second;
+    };
+    for (const TFolderTurn& turn : turns) {
+        if (!turn.resolved || !firstVisit(*turn.resolved)) {
+            continue;
+        }
+        // (folder, where it must resolve to), the tree's top first.
+        std::vector<std::pair<std::wstring, std::wstring>> pending = {{turn.folder, *turn.resolved}};
         while (!pending.empty()) {
-            const std::wstring folder = std::move(pending.back());
+            const auto [folder, resolved] = std::move(pending.back());
             pending.pop_back();
-            walk.Walk(folders, folder);
-            if (tree.withSubfolders) {
-                std::vector<std::wstring> inside = folders.Subfolders(folder);
-                // Taken from the back: the first subfolder listed is walked first.
-                pending.insert(pending.end(), inside.rbegin(), inside.rend());
+            walk.Walk(folders, folder, resolved);
+            if (!turn.withSubfolders) {
+                continue;
+            }
+            const std::vector<std::wstring> inside = folders.Subfolders(folder);
+            // Taken from the back: the first subfolder listed is walked first.
+            for (auto sub = inside.rbegin(); sub != inside.rend(); ++sub) {
+                const std::wstring name = sub->substr(folder.size());
+                const std::wstring expected = resolved + name;
+                const std::optional<std::wstring> now = folders.Resolve(*sub);
+                if (!now) {
+                    continue;  // gone since it was listed
+                }
+                if (AsciiUpper(*now) != AsciiUpper(expected)) {
+                    // Listed as a plain folder, it now leads elsewhere: a link was put in its place.
+                    ++tally.passedOver;
+                    view.NoteNotRead(*sub, TUnread::Elsewhere);
+                } else if (firstVisit(*now)) {
+                    pending.emplace_back(*sub, *now);
+                }
             }
         }
     }

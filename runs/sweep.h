@@ -6,11 +6,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "bcs_file.h"
 #include "bcs_scan.h"
+
+// Why a listed file was not read.
+enum class TUnread {
+    Failed,     // it could not be opened or read
+    Link,       // it is a link (or another reparse point), which is never followed
+    Elsewhere,  // once opened, it did not lie in the folder walked: a link was swapped in
+};
 
 // What a run shows while it walks: the dialog's current file (S1), files examined
 // (LNb), infected files (LVirus) and status area (Label4). Each Show is painted at
@@ -30,12 +39,37 @@ class TSweepView {
     // a screen shows it at a pace the eye can follow rather than for every file, since
     // each repaint costs more than scanning a small file.
     virtual bool ProgressDue() = 0;
+    // A file or a subfolder left unread, and why: a listing's reader may want its name.
+    // The window's report does not name them; they count among the files not examined.
+    virtual void NoteNotRead(const std::wstring& path, TUnread why) {
+        static_cast<void>(path);
+        static_cast<void>(why);
+    }
 };
 
 // A file as its folder lists it: its name (without folder) and its size in bytes.
 struct TListedFile {
     std::wstring name;
     std::uint64_t size = 0;
+};
+
+// What erasing a file came to.
+enum class TErase {
+    Erased,
+    Refused,   // the system refused (read-only, in use, no right to): the file stays
+    NameOnly,  // this name is gone, but the file has other names that keep its data
+};
+
+// A listed file opened once, without following a link: it is read through this
+// opening and, in a cleaning, erased through it, so that the file erased is the file
+// read, whatever its folder's path leads to meanwhile.
+class TOpenedFile {
+  public:
+    virtual ~TOpenedFile() = default;
+    // The contents, from their start.
+    virtual TReadOnlyFile& Contents() = 0;
+    // Erases the file; Refused when it was not opened to be erased.
+    virtual TErase Erase() = 0;
 };
 
 // One folder's enumeration, open while the object lives: the files to examine, in the
@@ -45,6 +79,9 @@ class TFolderListing {
     virtual ~TFolderListing() = default;
     // The next file; false at the end of the folder or on any error.
     virtual bool Next(TListedFile& file) = 0;
+    // Opens the file just listed, with the right to erase it when `forErase`; null,
+    // with `why`, when it is not to be read.
+    virtual std::unique_ptr<TOpenedFile> OpenFile(const TListedFile& file, bool forErase, TUnread& why) = 0;
 };
 
 // The folders a run walks and their files.
@@ -54,9 +91,16 @@ class TFolderSource {
     // The Windows folder and the temporary folder as the system reports them, or "?".
     virtual std::wstring WindowsFolder() = 0;
     virtual std::wstring TempFolder() = 0;
+    // Where `folder` (ending in a backslash) really is, links and short names resolved,
+    // ending in a backslash: two spellings of one folder resolve alike, and a file
+    // opened in the folder must lie there. nullopt when the folder cannot be opened.
+    virtual std::optional<std::wstring> Resolve(const std::wstring& folder) { return folder; }
     // The files a search pattern ("FOLDER\*.*") yields, hidden and system files and
     // subfolders left out; an empty listing when the folder is missing or unreadable.
-    virtual std::unique_ptr<TFolderListing> Open(const std::wstring& pattern) = 0;
+    // A file opened through the listing is read only when it lies in `resolved`, the
+    // folder's Resolve.
+    virtual std::unique_ptr<TFolderListing> Open(const std::wstring& pattern,
+                                                 const std::wstring& resolved) = 0;
     // The subfolders of `folder` (ending in a backslash) that a walk with subfolders
     // enters, each ending in a backslash; links left out.
     virtual std::vector<std::wstring> Subfolders(const std::wstring& folder) {
@@ -77,18 +121,21 @@ struct TMoreFolder {
     bool withSubfolders = false;
 };
 
-// Examines one file: true when it was read whole and matched, `info` then holding
-// the answer; false when it could not be opened or read.
-using TFileScan = std::function<bool(const std::wstring& path, TVirusInfo& info)>;
-// A caller's addition at each hit, given the folder text and the entry name; it runs
-// after the hit's report line is appended and before the report is repainted.
-using THitAddition = std::function<void(const std::wstring& folder, const std::wstring& name)>;
+// Examines one file, opened at `path`: true when it was read whole and matched,
+// `info` then holding the answer; false when it could not be read.
+using TFileScan = std::function<bool(TOpenedFile& file, const std::wstring& path, TVirusInfo& info)>;
+// A caller's addition at each hit, given the folder text, the entry name and the file
+// as it was opened and read; it runs after the hit's report line is appended and
+// before the report is repainted.
+using THitAddition =
+    std::function<void(const std::wstring& folder, const std::wstring& name, TOpenedFile& file)>;
 
 // What one walk counted. Every front end counts its files through CountFile.
 struct TSweepTally {
     int files = 0;       // examined, read or not
     int hits = 0;        // infected files found
     int unexamined = 0;  // files that could not be opened or read
+    int passedOver = 0;  // subfolders not walked: a link was swapped in after they were listed
 
     // One file examined: read whole or not, and when read, infected or not.
     void CountFile(bool read, bool infected) {
@@ -105,12 +152,19 @@ struct TSweepTally {
 // need its messages handled first.
 inline constexpr std::uint64_t kShownFileSize = 4u << 20;
 
+// Whether a walk opens its files to read them only, or also to erase them.
+enum class TOpenFor { Reading, Erasing };
+
 // Empties the report, then walks the four folders: for each file, when the view says
 // it is due or the file is large (kShownFileSize), shows its path and the counts and
-// lets pending messages through; scans
-// it; on a hit appends "Virus NAME trouvé dans PATH\r", performs `perHit`, repaints the
-// report, shows the hit count and lets messages through. After the last file the
-// labels show it and the number of files examined. The folders in `more` are walked
-// after the four, in the same way, each before its subfolders when it has them.
+// lets pending messages through; opens it once and scans it; on a hit appends
+// "Virus NAME trouvé dans PATH\r", performs `perHit`, repaints the report, shows the
+// hit count and lets messages through. After the last file the labels show it and the
+// number of files examined. The folders in `more` are walked after the four, in the
+// same way, each before its subfolders when it has them.
+// Every folder is resolved once, at the start; a folder that resolves to one already
+// walked, or that cannot be opened, is not walked again. A file not read because it
+// is a link or lies elsewhere is counted as not read and named to the view.
 TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
-                      const THitAddition& perHit = {}, std::span<const TMoreFolder> more = {});
+                      const THitAddition& perHit = {}, std::span<const TMoreFolder> more = {},
+                      TOpenFor openFor = TOpenFor::Reading);

@@ -10,6 +10,7 @@
 #include "bcs_file.h"
 #include "engine_fixture.h"
 #include "extended_path_win.h"
+#include "opened_file_win.h"
 #include "removal_win.h"
 
 namespace runstest {
@@ -64,7 +65,12 @@ TEST(ExtendedPath, ANameEndingInADotIsReadAndErasedItself) {
     EXPECT_EQ(std::string(text, got), "dotted");
     file.Close();
 
-    EXPECT_TRUE(DeleteInfectedFile(dotted));
+    TUnread why = TUnread::Failed;
+    const auto folderResolved = ResolveFolder(folder.Path().wstring() + L"\\");
+    ASSERT_TRUE(folderResolved);
+    const std::unique_ptr<TOpenedFile> opened = OpenListedFile(dotted, *folderResolved, true, why);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(DeleteInfectedFile(*opened), TErase::Erased);
     EXPECT_EQ(GetFileAttributesW((L"\\\\?\\" + dotted).c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(std::filesystem::exists(plain)) << "the other file stays";
 }

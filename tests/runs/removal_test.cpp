@@ -14,6 +14,7 @@
 #include "engine_fixture.h"
 #include "planted_files.h"
 #include "autorun_match.h"
+#include "opened_file_win.h"
 #include "removal_win.h"
 #include "startup_rule_cases.h"
 
@@ -193,6 +194,16 @@ TEST(RemoveAutorunEntry, WorksOnTheMachineStartupKeyItself) {
         << "nothing left that names it";
 }
 
+// The erase as a cleaning makes it: the file opened once, to be read and erased, in
+// its folder as the run resolved it; Refused when it does not even open.
+TErase EraseAsACleaningDoes(const std::filesystem::path& path) {
+    const std::optional<std::wstring> folder = ResolveFolder(path.parent_path().wstring() + L"\\");
+    TUnread why = TUnread::Failed;
+    const std::unique_ptr<TOpenedFile> file =
+        folder ? OpenListedFile(path.wstring(), *folder, true, why) : nullptr;
+    return file ? DeleteInfectedFile(*file) : TErase::Refused;
+}
+
 TEST(DeleteInfectedFile, ErasesWhatItCanAndSaysWhenItCannot) {
     TTempFolder folder;
     struct Case {
@@ -216,7 +227,7 @@ TEST(DeleteInfectedFile, ErasesWhatItCanAndSaysWhenItCannot) {
             std::ofstream(path) << "x";
             SetFileAttributesW(path.c_str(), c.attributes == 0 ? FILE_ATTRIBUTE_NORMAL : c.attributes);
         }
-        EXPECT_EQ(DeleteInfectedFile(path.wstring()), c.erased);
+        EXPECT_EQ(EraseAsACleaningDoes(path), c.erased ? TErase::Erased : TErase::Refused);
         EXPECT_EQ(std::filesystem::exists(path), c.present && !c.erased);
     }
 }
@@ -227,10 +238,11 @@ TEST(DeleteInfectedFile, AFileHeldWithoutDeleteSharingStays) {
     {
         TFileHolder holder(path, true);
         ASSERT_TRUE(holder.Holding());
-        EXPECT_FALSE(DeleteInfectedFile(path.wstring()));
+        EXPECT_EQ(EraseAsACleaningDoes(path), TErase::Refused);
         EXPECT_TRUE(std::filesystem::exists(path));
     }
-    EXPECT_TRUE(DeleteInfectedFile(path.wstring()));
+    EXPECT_EQ(EraseAsACleaningDoes(path), TErase::Erased);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TRunPlan PlanOf(TRunKind kind) {
     if (kind == TRunKind::Detection) {
         return DetectionPlan();
     }
-    return CleaningPlan({.deleteFile = [](const std::wstring&) { return true; },
+    return CleaningPlan({.deleteFile = [](const std::wstring&, TOpenedFile&) { return TErase::Erased; },
                          .removeAutorun = [](const std::wstring&, const std::wstring&) { return true; }});
 }
 
@@ -134,19 +134,24 @@ TEST(PerformRun, TableAndBufferAreReleasedBeforeTheVerdict) {
 TEST(PerformRun, CleaningPiecesForEveryOutcome) {
     struct Case {
         const char* name;
-        bool erased, removed;
+        TErase erased;
+        bool removed;
         std::wstring outcome;
     };
+    const std::wstring notErased =
+        L"( impossible de supprimer le fichier : arrêter le process correspondant et supprimez le fichier "
+        L"manuellement ";
+    const std::wstring nameOnly =
+        L"( nom du fichier contaminé supprimé, mais ses données restent sous un autre nom : supprimez-le "
+        L"manuellement ";
     const Case cases[] = {
-        {"erased, entry removed", true, true,
+        {"erased, entry removed", TErase::Erased, true,
          L"( fichier contaminé supprimé - clé autorun registry supprimée) "},
-        {"erased, no entry", true, false, L"( fichier contaminé supprimé  )"},
-        {"not erased, entry removed", false, true,
-         L"( impossible de supprimer le fichier : arrêter le process correspondant et supprimez le fichier "
-         L"manuellement - clé autorun registry supprimée) "},
-        {"not erased, no entry", false, false,
-         L"( impossible de supprimer le fichier : arrêter le process correspondant et supprimez le fichier "
-         L"manuellement  )"},
+        {"erased, no entry", TErase::Erased, false, L"( fichier contaminé supprimé  )"},
+        {"not erased, entry removed", TErase::Refused, true,
+         notErased + L"- clé autorun registry supprimée) "},
+        {"not erased, no entry", TErase::Refused, false, notErased + L" )"},
+        {"data kept under another name, no entry", TErase::NameOnly, false, nameOnly + L" )"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +159,7 @@ TEST(PerformRun, CleaningPiecesForEveryOutcome) {
         f.engine.files[kFileA] = Infected("V");
         std::vector<std::wstring> erases, removals;
         const TRemovals removal{.deleteFile =
-                                    [&](const std::wstring& path) {
+                                    [&](const std::wstring& path, TOpenedFile&) {
                                         erases.push_back(path);
                                         return c.erased;
                                     },
@@ -169,6 +174,33 @@ TEST(PerformRun, CleaningPiecesForEveryOutcome) {
         EXPECT_EQ(erases, std::vector<std::wstring>{kFileA});
         EXPECT_EQ(removals, std::vector<std::wstring>{L"C:\\WINDOWS\\system32\\|a.exe"})
             << "the folder and the bare name, whatever the erase gave";
+    }
+}
+
+// A cleaning opens each file with the right to erase it and erases it through that
+// opening; a detection's openings cannot erase.
+TEST(PerformRun, OnlyACleaningErasesAndItErasesTheFileItRead) {
+    for (const TRunKind kind : {TRunKind::Detection, TRunKind::Cleaning}) {
+        SCOPED_TRACE(kind == TRunKind::Detection ? "detection" : "cleaning");
+        RunFixture f;
+        f.engine.files[kFileA] = Infected("V");
+        std::vector<TErase> outcomes;
+        const auto erase = [&](const std::wstring&, TOpenedFile& file) {
+            outcomes.push_back(file.Erase());
+            return outcomes.back();
+        };
+        const auto noValue = [](const std::wstring&, const std::wstring&) { return false; };
+        const TRunPlan plan = kind == TRunKind::Cleaning
+                                  ? CleaningPlan({.deleteFile = erase, .removeAutorun = noValue})
+                                  : DetectionPlan();
+        PerformRun(plan, f.view, f.folders, f.engine);
+        if (kind == TRunKind::Cleaning) {
+            EXPECT_EQ(outcomes, std::vector<TErase>{TErase::Erased});
+            EXPECT_EQ(f.folders.erased, std::vector<std::wstring>{kFileA});
+        } else {
+            EXPECT_TRUE(outcomes.empty());
+            EXPECT_TRUE(f.folders.erased.empty());
+        }
     }
 }
 
@@ -247,9 +279,9 @@ TEST(PerformRun, ARunStartedDuringAnotherDoesNothing) {
     bool asked = false;
     int secondErases = 0;
     const TRemovals removal{.deleteFile =
-                                [&](const std::wstring&) {
+                                [&](const std::wstring&, TOpenedFile&) {
                                     ++secondErases;
-                                    return true;
+                                    return TErase::Erased;
                                 },
                             .removeAutorun = [](const std::wstring&, const std::wstring&) { return false; }};
     view.onMessages = [&] {

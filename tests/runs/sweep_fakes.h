@@ -31,6 +31,9 @@ class TFakeView : public TSweepView {
     }
     void RepaintReport() override { trace.push_back(L"repaint"); }
     void ProcessMessages() override { trace.push_back(L"messages"); }
+    void NoteNotRead(const std::wstring& path, TUnread why) override {
+        Log(L"notread=", path + L" " + std::to_wstring(static_cast<int>(why)));
+    }
     // Progress is due for every file, or for one file in `dueEvery`, the first included.
     int dueEvery = 1;
     bool ProgressDue() override { return files_++ % dueEvery == 0; }
@@ -59,17 +62,51 @@ class TFakeFolders : public TFolderSource {
         return windows;
     }
     std::wstring TempFolder() override { return temp; }
-    std::unique_ptr<TFolderListing> Open(const std::wstring& pattern) override {
-        opened.push_back(pattern);
-        return std::make_unique<Listing>(*this, listings[pattern]);
+    // Where a folder leads, when not where it is (a link); a folder named here with
+    // nullopt cannot be opened. A file not named in `notRead` opens.
+    std::map<std::wstring, std::optional<std::wstring>> resolved;
+    std::map<std::wstring, TUnread> notRead;  // by path
+    // The files erased, by path, and the outcome each erase gives (Erased if not named).
+    std::vector<std::wstring> erased;
+    std::map<std::wstring, TErase> eraseOutcomes;
+
+    std::optional<std::wstring> Resolve(const std::wstring& folder) override {
+        return resolved.count(folder) ? resolved.at(folder) : std::optional(folder);
     }
+    std::unique_ptr<TFolderListing> Open(const std::wstring& pattern, const std::wstring& where) override {
+        opened.push_back(pattern);
+        const std::wstring folder = pattern.substr(0, pattern.size() - 3);  // less "*.*"
+        openedAt.push_back(where);
+        return std::make_unique<Listing>(*this, folder, listings[pattern]);
+    }
+    std::vector<std::wstring> openedAt;  // the resolved folder each listing was given
     std::vector<std::wstring> Subfolders(const std::wstring& folder) override { return subfolders[folder]; }
 
   private:
+    class OpenedFile : public TOpenedFile {
+      public:
+        OpenedFile(TFakeFolders& owner, std::wstring path, bool forErase)
+            : owner_(owner), path_(std::move(path)), forErase_(forErase) {}
+        TReadOnlyFile& Contents() override { return contents_; }
+        TErase Erase() override {
+            if (!forErase_) {
+                return TErase::Refused;
+            }
+            owner_.erased.push_back(path_);
+            return owner_.eraseOutcomes.count(path_) ? owner_.eraseOutcomes.at(path_) : TErase::Erased;
+        }
+
+      private:
+        TFakeFolders& owner_;
+        std::wstring path_;
+        bool forErase_;
+        TReadOnlyFile contents_;
+    };
+
     class Listing : public TFolderListing {
       public:
-        Listing(TFakeFolders& owner, std::vector<std::wstring> names)
-            : owner_(owner), names_(std::move(names)) {
+        Listing(TFakeFolders& owner, std::wstring folder, std::vector<std::wstring> names)
+            : owner_(owner), folder_(std::move(folder)), names_(std::move(names)) {
             ++owner_.open;
         }
         ~Listing() override { --owner_.open; }
@@ -82,8 +119,18 @@ class TFakeFolders : public TFolderSource {
             return true;
         }
 
+        std::unique_ptr<TOpenedFile> OpenFile(const TListedFile& file, bool forErase, TUnread& why) override {
+            const std::wstring path = folder_ + file.name;
+            if (owner_.notRead.count(path)) {
+                why = owner_.notRead.at(path);
+                return nullptr;
+            }
+            return std::make_unique<OpenedFile>(owner_, path, forErase);
+        }
+
       private:
         TFakeFolders& owner_;
+        std::wstring folder_;
         std::vector<std::wstring> names_;
         size_t next_ = 0;
     };
@@ -139,7 +186,7 @@ class TFakeEngine : public TScanEngine {
         ++buffersReleased;
         holdsBuffer = false;
     }
-    bool Scan(const std::wstring& path, TVirusInfo& info) override {
+    bool Scan(TOpenedFile&, const std::wstring& path, TVirusInfo& info) override {
         if (!tableLoaded || !holdsBuffer) {
             throw std::logic_error("scan without table or buffer");
         }

@@ -3,17 +3,22 @@
 // the report lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sweep_fakes.h"
 
 namespace runstest {
 namespace {
 
 TSweepTally Sweep(TFakeView& view, TFakeFolders& folders, TFakeEngine& engine,
-                  const THitAddition& perHit = {}) {
+                  const THitAddition& perHit = {}, std::span<const TMoreFolder> more = {}) {
     engine.tableLoaded = engine.holdsBuffer = true;
     return ScanSweep(
-        view, folders, [&](const std::wstring& path, TVirusInfo& info) { return engine.Scan(path, info); },
-        perHit);
+        view, folders,
+        [&](TOpenedFile& file, const std::wstring& path, TVirusInfo& info) {
+            return engine.Scan(file, path, info);
+        },
+        perHit, more);
 }
 
 TEST(ScanSweep, WalksTheFourFoldersInOrderAskingForEachAfresh) {
@@ -31,7 +36,8 @@ TEST(ScanSweep, WalksTheFourFoldersInOrderAskingForEachAfresh) {
          L"D:\\",
          L"D:\\T",
          {L"D:\\system\\*.*", L"D:\\system32\\*.*", L"D:\\*.*", L"D:\\T\\*.*"}},
-        {"both lookups failed", L"?", L"?", {L"?\\system\\*.*", L"?\\system32\\*.*", L"?\\*.*", L"?\\*.*"}},
+        // The Windows folder and the temporary folder are then one folder, walked once.
+        {"both lookups failed", L"?", L"?", {L"?\\system\\*.*", L"?\\system32\\*.*", L"?\\*.*"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,7 +190,7 @@ TEST(ScanSweep, PerHitAdditionComesAfterTheLineAndBeforeTheRepaint) {
     folders.listings[L"C:\\TEMP\\*.*"] = {L"x.exe"};
     engine.files[L"C:\\TEMP\\x.exe"] = Infected("V");
     std::vector<std::wstring> given;
-    Sweep(view, folders, engine, [&](const std::wstring& folder, const std::wstring& name) {
+    Sweep(view, folders, engine, [&](const std::wstring& folder, const std::wstring& name, TOpenedFile&) {
         given = {folder, name};
         view.AppendReport(L"+");
     });
@@ -206,10 +212,7 @@ TEST(ScanSweep, MoreFoldersComeAfterTheFourEachBeforeItsSubfolders) {
     folders.listings[L"S:\\share\\b\\*.*"] = {L"ok.doc"};
     engine.files[L"S:\\share\\a\\deep\\WINZIP_TMP.EXE"] = Infected("Blackmal.E");
     const std::vector<TMoreFolder> more = {{L"S:\\share\\", true}, {L"D:\\flat\\", false}};
-    engine.tableLoaded = engine.holdsBuffer = true;
-    const TSweepTally tally = ScanSweep(
-        view, folders, [&](const std::wstring& path, TVirusInfo& info) { return engine.Scan(path, info); },
-        {}, more);
+    const TSweepTally tally = Sweep(view, folders, engine, {}, more);
     const std::vector<std::wstring> after(folders.opened.begin() + 4, folders.opened.end());
     EXPECT_EQ(after,
               (std::vector<std::wstring>{L"S:\\share\\*.*", L"S:\\share\\a\\*.*", L"S:\\share\\a\\deep\\*.*",
@@ -229,6 +232,73 @@ TEST(ScanSweep, AnErrorLeavesEveryListingClosed) {
     EXPECT_THROW(Sweep(view, folders, engine), std::runtime_error);
     EXPECT_EQ(folders.open, 0);
     EXPECT_EQ(folders.opened.size(), 2u) << "the walk stopped in the second folder";
+}
+
+// Folders are resolved once, before the first is walked: one reached by several
+// spellings, or named many times, is walked once; one that cannot be opened is not
+// walked; each listing is given where its folder leads.
+TEST(ScanSweep, EachFolderIsWalkedOnceWhereverItIsReachedFrom) {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+    folders.resolved[L"C:\\DOCUME~1\\anne\\Temp\\"] = L"C:\\TEMP\\";
+    folders.resolved[L"Z:\\gone\\"] = std::nullopt;
+    folders.listings[L"C:\\TEMP\\*.*"] = {L"WINZIP_TMP.EXE"};
+    engine.files[L"C:\\TEMP\\WINZIP_TMP.EXE"] = Infected("Blackmal.E");
+    std::vector<TMoreFolder> more(500, TMoreFolder{L"S:\\share\\", true});
+    more.push_back({L"C:\\DOCUME~1\\anne\\Temp\\", false});
+    more.push_back({L"Z:\\gone\\", false});
+    more.push_back({L"s:\\SHARE\\", false});
+    const TSweepTally tally = Sweep(view, folders, engine, {}, more);
+    EXPECT_EQ(folders.opened,
+              (std::vector<std::wstring>{L"C:\\WINDOWS\\system\\*.*", L"C:\\WINDOWS\\system32\\*.*",
+                                         L"C:\\WINDOWS\\*.*", L"C:\\TEMP\\*.*", L"S:\\share\\*.*"}));
+    EXPECT_EQ(folders.openedAt[3], L"C:\\TEMP\\");
+    EXPECT_EQ(tally.hits, 1) << "the infected file counted once";
+    EXPECT_EQ(tally.files, 1);
+}
+
+// A file the listing will not let be read (a link, or one that lies elsewhere once
+// opened) counts as not read and is named to the view; one that merely fails to open
+// counts as not read without a name, as before.
+TEST(ScanSweep, FilesLeftUnreadAreCountedAndTheLinksNamed) {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+    folders.listings[L"C:\\TEMP\\*.*"] = {L"link.exe", L"moved.exe", L"locked.exe", L"ok.exe"};
+    folders.notRead[L"C:\\TEMP\\link.exe"] = TUnread::Link;
+    folders.notRead[L"C:\\TEMP\\moved.exe"] = TUnread::Elsewhere;
+    folders.notRead[L"C:\\TEMP\\locked.exe"] = TUnread::Failed;
+    const TSweepTally tally = Sweep(view, folders, engine);
+    EXPECT_EQ(tally.files, 4);
+    EXPECT_EQ(tally.unexamined, 3);
+    EXPECT_EQ(engine.scanned, std::vector<std::wstring>{L"C:\\TEMP\\ok.exe"})
+        << "only what opened is scanned";
+    std::vector<std::wstring> notes;
+    for (const std::wstring& line : view.trace) {
+        if (line.starts_with(L"notread=")) {
+            notes.push_back(line);
+        }
+    }
+    EXPECT_EQ(notes,
+              (std::vector<std::wstring>{L"notread=C:\\TEMP\\link.exe 1", L"notread=C:\\TEMP\\moved.exe 2"}));
+}
+
+// A subfolder listed as a plain folder that leads elsewhere by the time it is reached
+// (a link swapped in) is not walked: it is counted and named.
+TEST(ScanSweep, ASubfolderThatNowLeadsElsewhereIsPassedOver) {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+    folders.subfolders[L"S:\\share\\"] = {L"S:\\share\\a\\", L"S:\\share\\b\\"};
+    folders.resolved[L"S:\\share\\a\\"] = L"C:\\WINDOWS\\system32\\";
+    folders.listings[L"S:\\share\\a\\*.*"] = {L"kernel32.dll"};
+    folders.listings[L"S:\\share\\b\\*.*"] = {L"x.doc"};
+    const std::vector<TMoreFolder> more = {{L"S:\\share\\", true}};
+    const TSweepTally tally = Sweep(view, folders, engine, {}, more);
+    EXPECT_EQ(tally.passedOver, 1);
+    EXPECT_EQ(engine.scanned, std::vector<std::wstring>{L"S:\\share\\b\\x.doc"});
+    EXPECT_NE(std::find(view.trace.begin(), view.trace.end(), L"notread=S:\\share\\a\\ 2"), view.trace.end());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ascii_case.h"
 #include "utf8.h"
 #include "wide_text.h"
+#include "windows_path.h"
 
 namespace {
 
@@ -68,6 +69,23 @@ TEST(WideText, EscapingShowsEachLoneSurrogateAndKeepsText) {
               "x\\uDC01\xC3\xA9\\uD83D");
     EXPECT_EQ(WideToUtf8EscapingSurrogates(Utf8ToWideKeepingBytes("\xF0\x9F\x98\x80 \xE2\x82\xAC")),
               "\xF0\x9F\x98\x80 \xE2\x82\xAC");
+}
+
+TEST(WindowsPath, OnlyAFullPathNamesOnePlaceFromAnywhere) {
+    struct Case {
+        const wchar_t* path;
+        bool absolute;
+    };
+    const Case cases[] = {
+        {L"C:\\Users\\anne", true},  {L"c:/Users", true},       {L"\\\\serveur\\profils\\anne", true},
+        {L"\\\\?\\C:\\Users", true}, {L"C:Users\\anne", false}, {L"\\Users\\anne", false},
+        {L"Users\\anne", false},     {L"..\\anne", false},      {L"", false},
+        {L"\\\\\\x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.path)));
+        EXPECT_EQ(IsAbsolutePath(c.path), c.absolute);
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ int RunExitCode(bool clean, const TConsoleTally& tally) {
     }
     const TSweepTally& sweep = tally.sweep;
     int code = sweep.hits > 0 ? kExitFound : kExitNothingFound;
-    if (sweep.unexamined > 0 || tally.foldersMissing > 0) {
+    if (sweep.unexamined > 0 || sweep.passedOver > 0 || tally.foldersMissing > 0) {
         code = std::max<int>(code, kExitNotChecked);
     }
     if (clean && tally.erased < sweep.hits) {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <algorithm>
+#include <set>
 #include <vector>
 
 #include "extended_path_win.h"
@@ -14,6 +14,21 @@
 #include "windows_path.h"
 
 namespace {
+
+// The line naming a file or subfolder left unread, and why.
+std::wstring NotReadLine(const std::wstring& path, TUnread why) {
+    if (path.ends_with(L'\\')) {
+        return L"Dossier non analysé (un lien a pris sa place pendant l'analyse) : " + path + L"\n";
+    }
+    switch (why) {
+        case TUnread::Link:
+            return L"Fichier non lu (c'est un lien, qui n'est pas suivi) : " + path + L"\n";
+        case TUnread::Elsewhere:
+            return L"Fichier non lu (il mène hors du dossier analysé, par un lien) : " + path + L"\n";
+        default:
+            return L"Fichier non lu : " + path + L"\n";
+    }
+}
 
 // The run's report, line by line, as the program writes it into its status area; no
 // progress is shown and no message waits to be handled.
@@ -33,17 +48,11 @@ class TConsoleView : public TSweepView {
     void RepaintReport() override {}
     void ProcessMessages() override {}
     bool ProgressDue() override { return false; }
+    void NoteNotRead(const std::wstring& path, TUnread why) override { out_.Write(NotReadLine(path, why)); }
 
   private:
     TConsoleText& out_;
 };
-
-// Whether `folder` is one of `folders`, in whichever form each is written.
-bool OneOf(const std::vector<std::wstring>& folders, const std::wstring& folder) {
-    const std::vector<std::wstring> spellings = FolderSpellings(folder);
-    return std::any_of(folders.begin(), folders.end(),
-                       [&spellings](const std::wstring& other) { return SpellsFolder(spellings, other); });
-}
 
 std::optional<std::wstring> FullFolder(const std::wstring& given) {
     const auto full = GrownAnswer(
@@ -81,18 +90,19 @@ TConsoleTally RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& ou
     TConsoleTally tally;
     TSystemFolders folders;
     // Start-up values may launch a file of the four folders or of a profile's temporary
-    // folder; a file of a folder named on the command line (a share) has none here.
-    std::vector<std::wstring> withStartupValues;
+    // folder; a file of a folder named on the command line (a share) has none here. A hit
+    // is reported under the folder text it was walked by, one of these.
+    std::set<std::wstring> withStartupValues;
     for (int turn = 0; turn < kRunFolderCount; ++turn) {
-        withStartupValues.push_back(RunFolder(folders, turn));
+        withStartupValues.insert(RunFolder(folders, turn));
     }
     std::vector<TMoreFolder> more;
     if (RunsAsAdministratorOrSystem()) {
+        // The walk passes over a folder that leads where one walked before leads (the
+        // account's own temporary folder among them).
         for (const std::wstring& temp : ProfileTempFolders()) {
-            if (!OneOf(withStartupValues, temp)) {
-                withStartupValues.push_back(temp);
-                more.push_back({temp, false});
-            }
+            withStartupValues.insert(temp);
+            more.push_back({temp, false});
         }
     }
     for (const std::wstring& given : options.folders) {
@@ -106,14 +116,15 @@ TConsoleTally RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& ou
 
     TRemovals removals{
         .deleteFile =
-            [&tally](const std::wstring& path) {
-                const bool erased = DeleteInfectedFile(path);
-                tally.erased += erased ? 1 : 0;
-                return erased;
+            [&tally](const std::wstring&, TOpenedFile& file) {
+                // A file that keeps its data under another name is not erased: it remains.
+                const TErase erase = DeleteInfectedFile(file);
+                tally.erased += erase == TErase::Erased ? 1 : 0;
+                return erase;
             },
         .removeAutorun =
             [&](const std::wstring& folder, const std::wstring& name) {
-                if (!OneOf(withStartupValues, folder)) {
+                if (!withStartupValues.contains(folder)) {
                     return false;
                 }
                 const int removed = RemoveAutorunEntryInEveryView(folder, name);

@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""ScourwellCmd.exe against folders that a user who owns them can re-point while it runs.
+
+The links are made on the Linux side, where Wine shows a symbolic link to a folder as
+a link to that folder; a watcher on the Linux side re-points a link the moment the
+cleaner opens a file (inotify), as a user racing a cleaner that runs as SYSTEM would.
+
+    links_test.py CASE CLEANER.exe SF.DAT EMULATOR...
+
+CASE is one of the functions below named case_*; EMULATOR is the command that runs a
+Windows program here (scripts/wine-run with its prefix settings).
+"""
+import ctypes
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+EICAR = (b"X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*")
+PROFILE_LIST = r"HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList"
+PROFILE_SID = "S-1-5-21-1004336348-1177238915-682003330-1098"
+IN_OPEN = 0x20
+
+
+def windows_path(path):
+    """The path as Wine's Z: drive shows a Linux path."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Machine:
+    """A cleaner copied into a folder of its own, with the shipped signatures."""
+
+    def __init__(self, cleaner, signatures, emulator):
+        self.emulator = emulator
+        # Under /tmp: the WoW64 runner shares it, so Wine and this script see one tree.
+        self.root = tempfile.mkdtemp(prefix="scourwell-links-", dir="/tmp")
+        self.bin = os.path.join(self.root, "bin")
+        os.mkdir(self.bin)
+        shutil.copy(cleaner, os.path.join(self.bin, "ScourwellCmd.exe"))
+        shutil.copy(signatures, os.path.join(self.bin, "sf.dat"))
+        self.profile_added = False
+
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def write(self, relative, content):
+        full = self.path(relative)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as out:
+            out.write(content)
+        return full
+
+    def wine(self, *arguments, cwd=None):
+        return subprocess.run(self.emulator + list(arguments), cwd=cwd or self.bin,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+    def add_profile(self, home):
+        self.profile_added = True
+        self.wine("reg", "add", PROFILE_LIST + "\\" + PROFILE_SID, "/v", "ProfileImagePath",
+                  "/t", "REG_EXPAND_SZ", "/d", home, "/f", "/reg:64")
+
+    def clean(self, *arguments, cwd=None):
+        run = self.wine(os.path.join(self.bin, "ScourwellCmd.exe"), *arguments, cwd=cwd)
+        return run.returncode, run.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+
+    def close(self):
+        if self.profile_added:
+            self.wine("reg", "delete", PROFILE_LIST + "\\" + PROFILE_SID, "/f", "/reg:64")
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class OnOpen:
+    """Calls `action` once, the first time a process opens `path`."""
+
+    def __init__(self, path, action):
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = self.libc.inotify_init1(os.O_CLOEXEC)
+        if self.fd < 0 or self.libc.inotify_add_watch(self.fd, path.encode(), IN_OPEN) < 0:
+            raise OSError(ctypes.get_errno(), "inotify")
+        self.action = action
+        self.fired = False
+        self.stop = False
+        self.thread = threading.Thread(target=self._watch)
+        self.thread.start()
+
+    def _watch(self):
+        while not self.stop:
+            ready, _, _ = select.select([self.fd], [], [], 0.2)
+            if ready:
+                os.read(self.fd, 4096)
+                self.action()
+                self.fired = True
+                return
+
+    def close(self):
+        self.stop = True
+        self.thread.join()
+        os.close(self.fd)
+
+
+def repoint(link, target):
+    """Points `link` at `target` in one step, as a rename does."""
+    fresh = link + ".new"
+    os.symlink(target, fresh)
+    os.rename(fresh, link)
+
+
+def check(condition, message, output):
+    if not condition:
+        print("FAILED: " + message + "\n--- output ---\n" + output)
+        sys.exit(1)
+
+
+def case_profile_temp_repointed_at_system32_when_the_file_opens(machine):
+    """A profile's temporary folder is a link to the user's folder with a large infected
+    file; as the cleaner opens it, the link is re-pointed at system32, where a clean file
+    of the same name lies. The clean file stays; the infected one is erased and said so."""
+    name = "scourwell-race.dll"
+    infected = machine.write("user-folder/" + name, b"\0" * (32 << 20) + EICAR)
+    system32 = machine.path("system32")
+    clean = machine.write("system32/" + name, b"MZ clean system file")
+    home = machine.path("home")
+    os.makedirs(os.path.join(home, "AppData", "Local"))
+    temp = os.path.join(home, "AppData", "Local", "Temp")
+    os.symlink(machine.path("user-folder"), temp)
+    machine.add_profile(windows_path(home))
+    watcher = OnOpen(infected, lambda: repoint(temp, system32))
+    try:
+        code, output = machine.clean("/nettoyer")
+    finally:
+        watcher.close()
+    check(watcher.fired, "the cleaner never opened the infected file", output)
+    check(os.path.exists(clean), "the clean system32 file was erased", output)
+    with open(clean, "rb") as kept:
+        check(kept.read() == b"MZ clean system file", "the clean file changed", output)
+    erased = not os.path.exists(infected)
+    line = "Virus EICAR-Test-File trouvé dans " + windows_path(temp) + "\\" + name + "\n"
+    check(line in output, "no hit line for the infected file", output)
+    if erased:
+        check(line + "( fichier contaminé supprimé" in output, "erased but not said", output)
+        check("Fichiers infectés restants : 0\n" in output and code == 1, "wrong count or code", output)
+    else:
+        check("Fichiers infectés restants : 0\n" not in output and code == 3, "kept but not said", output)
+
+
+def case_a_file_link_in_a_share_is_not_followed(machine):
+    """A link in a /dossier: tree to an infected file outside it: not read, said, exit 2;
+    its target stays."""
+    target = machine.write("outside/WINZIP_TMP.EXE", EICAR)
+    os.makedirs(machine.path("share", "compta"))
+    link = machine.path("share", "compta", "lien.exe")
+    os.symlink(target, link)
+    code, output = machine.clean("/nettoyer", "/dossier:" + windows_path(machine.path("share")))
+    check(os.path.exists(target), "the link's target outside the share was erased", output)
+    check("Fichier non lu" in output and windows_path(link) in output, "the link is not named", output)
+    check("trouvé dans " + windows_path(link) not in output, "the link was read", output)
+    check(code == 2, "exit code %d, not 2" % code, output)
+
+
+def case_a_file_with_another_name_remains(machine):
+    """An infected file with a second name (a hard link) outside the share: its name in
+    the share goes, its data stays under the other; it counts as remaining, exit 3."""
+    infected = machine.write("share/WINZIP_TMP.EXE", EICAR)
+    other = machine.path("elsewhere.dat")
+    os.link(infected, other)
+    code, output = machine.clean("/nettoyer", "/dossier:" + windows_path(machine.path("share")))
+    check(os.path.exists(other), "the other name is gone", output)
+    check("restent sous un autre nom" in output, "the line does not say the data stays", output)
+    check("Fichiers infectés supprimés : 0\n" in output, "counted as erased", output)
+    check("Fichiers infectés restants : 1\n" in output, "not counted as remaining", output)
+    check(code == 3, "exit code %d, not 3" % code, output)
+
+
+def case_a_folder_named_many_times_is_walked_once(machine):
+    """500 identical /dossier: switches and another spelling of the same folder: the
+    infected file in it is found and counted once."""
+    machine.write("share/WINZIP_TMP.EXE", EICAR)
+    share = windows_path(machine.path("share"))
+    code, output = machine.clean(*(["/dossier:" + share] * 500 + ["/dossier:" + share.upper() + "\\.\\"]))
+    check(output.count("trouvé dans") == 1, "the file was reported more than once", output)
+    check("Fichiers infectés trouvés : 1\n" in output, "counted more than once", output)
+    check(code == 1, "exit code %d, not 1" % code, output)
+
+
+def case_a_relative_profile_path_is_not_walked(machine):
+    """A profile whose path is not a full path names no folder: it is not taken from the
+    folder the cleaner runs in."""
+    machine.write("cwd/scourwell-relatif/AppData/Local/Temp/WINZIP_TMP.EXE", EICAR)
+    machine.add_profile("scourwell-relatif")
+    code, output = machine.clean(cwd=machine.path("cwd"))
+    check("scourwell-relatif" not in output, "a folder was taken from the current folder", output)
+    check(code in (0, 1), "exit code %d" % code, output)
+
+
+def main():
+    case, cleaner, signatures, emulator = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    machine = Machine(cleaner, signatures, emulator)
+    try:
+        globals()["case_" + case](machine)
+    finally:
+        machine.close()
+    print("passed: " + case)
+
+
+if __name__ == "__main__":
+    main()
