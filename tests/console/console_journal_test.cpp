@@ -66,6 +66,20 @@ TEST(Journal, AStartMarkerInsideALineStartsABlock) {
     EXPECT_EQ(runs[1].found, 2);
 }
 
+// An infected file named after the block marker, so that its report line would start a
+// block of its own and the run would vanish from the table: its line is written without
+// the marker, and the block reads back whole.
+TEST(Journal, AFileNamedAfterTheMarkerCannotSplitABlock) {
+    const TJournalHead head{L"PC1", L"X\\Y", L"2026-12-15 08:00:00", L"1.0.0", std::wstring(64, L'a'), true};
+    const std::wstring block =
+        JournalBlock(head, L"Virus Blackmal.E trouvé dans C:\\Temp\\===== Brindlecove Scourwell =====.exe\r",
+                     true, Tally(1, 1, 0), 1);
+    const std::vector<TJournalRun> runs = ReadJournal(block);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].found, 1);
+    EXPECT_EQ(runs[0].exitCode, 1);
+}
+
 // A count or a date that does not read as one makes the block unreadable, never a
 // smaller number or another day.
 TEST(Journal, AFieldThatDoesNotReadSpoilsTheBlock) {

@@ -38,6 +38,16 @@ std::wstring_view CodePart(std::wstring_view text) {
     return text.substr(0, text.find(L' '));
 }
 
+// The run's lines with no block marker in them: a file may be named after the marker,
+// and a reader must not take its report line for the start of another block.
+std::wstring WithoutMarkers(std::wstring_view lines) {
+    std::wstring kept(lines);
+    for (std::size_t at = kept.find(kBlockStart); at != std::wstring::npos; at = kept.find(kBlockStart, at)) {
+        kept.replace(at, kBlockStart.size(), L"==== Brindlecove Scourwell ====");
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::wstring JournalBlock(const TJournalHead& head, std::wstring_view lines, bool clean,
@@ -49,7 +59,7 @@ std::wstring JournalBlock(const TJournalHead& head, std::wstring_view lines, boo
     block += L"Version : " + head.version + L"\n";
     block += L"Signatures (SHA-256) : " + head.signatures + L"\n";
     block += std::wstring(L"Mode : ") + (clean ? L"nettoyage" : L"détection") + L"\n";
-    block += lines;
+    block += WithoutMarkers(lines);
     if (!lines.empty() && !lines.ends_with(L'\n')) {
         block += L"\n";
     }
