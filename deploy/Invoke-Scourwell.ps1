@@ -17,6 +17,10 @@
     .\Invoke-Scourwell.ps1 -ComputerName PC-01, PC-02 -Nettoyer
 
 .EXAMPLE
+    .\Invoke-Scourwell.ps1 -ComputerName PC-01 -Nettoyer -Empreinte (Get-FileHash -Algorithm SHA256 .\sf.dat).Hash
+    Un sf.dat à vous : le nettoyage ne se fait qu'avec le sf.dat livré ou celui de cette empreinte.
+
+.EXAMPLE
     Get-Content postes.txt | .\Invoke-Scourwell.ps1 -Dossier \\serveur\scourwell$ -Journaux C:\journaux
 #>
 [CmdletBinding()]
@@ -30,6 +34,9 @@ param(
     # Supprime les fichiers infectés et leurs valeurs de démarrage (sinon : détection seule).
     [switch] $Nettoyer,
 
+    # L'empreinte SHA-256 d'un sf.dat à vous (sinon seul le sf.dat livré permet de nettoyer).
+    [string] $Empreinte,
+
     # Où ranger les journaux rapportés, un fichier par ordinateur.
     [string] $Journaux = (Join-Path $PSScriptRoot 'journaux'),
 
@@ -41,7 +48,7 @@ begin {
     $meanings = @{
         0 = 'aucun fichier infecté, tout a été analysé'
         1 = 'fichiers infectés trouvés (détection) ou tous supprimés (nettoyage)'
-        2 = 'vérification impossible ou incomplète'
+        2 = 'vérification impossible ou incomplète (ou nettoyage refusé : sf.dat non reconnu)'
         3 = 'il reste au moins un fichier infecté'
         4 = 'ligne de commande incorrecte'
     }
@@ -63,12 +70,13 @@ process {
                 (New-Item -ItemType Directory -Path $folder).FullName
             }
             Copy-Item -ToSession $session -Path $program, $signatures -Destination $remote
-            $run = Invoke-Command -Session $session -ArgumentList $remote, $Nettoyer.IsPresent -ScriptBlock {
-                param($folder, $clean)
+            $run = Invoke-Command -Session $session -ArgumentList $remote, $Nettoyer.IsPresent, $Empreinte -ScriptBlock {
+                param($folder, $clean, $fingerprint)
                 # ScourwellCmd écrit en UTF-8.
                 [Console]::OutputEncoding = [System.Text.Encoding]::UTF8
                 $arguments = @("/journal:$folder\journal.log")
                 if ($clean) { $arguments += '/nettoyer' }
+                if ($fingerprint) { $arguments += "/empreinte:$fingerprint" }
                 $output = & (Join-Path $folder 'ScourwellCmd.exe') @arguments
                 [pscustomobject]@{ Code = $LASTEXITCODE; Sortie = ($output -join [Environment]::NewLine) }
             }

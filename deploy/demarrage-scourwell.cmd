@@ -8,13 +8,21 @@ rem avec le compte de l'ordinateur, auquel les deux partages doivent etre ouvert
 rem (lecture pour le programme, modification pour les journaux ; par exemple le groupe
 rem "Ordinateurs du domaine").
 rem
-rem Les deux chemins ci-dessous sont a adapter ; on peut aussi les donner en arguments :
-rem     demarrage-scourwell.cmd \\serveur\scourwell$ \\serveur\journaux$
+rem Le nettoyage n'a lieu qu'avec le sf.dat livre avec le programme. Pour un sf.dat a
+rem vous, donnez son empreinte SHA-256 (certutil -hashfile sf.dat SHA256) dans EMPREINTE :
+rem un sf.dat endommage ou remplace sur le partage ne supprime alors rien (code 2).
+rem
+rem Les chemins ci-dessous sont a adapter ; on peut aussi les donner en arguments :
+rem     demarrage-scourwell.cmd \\serveur\scourwell$ \\serveur\journaux$ [EMPREINTE]
 setlocal
 set "PARTAGE=\\serveur\scourwell$"
 set "JOURNAUX=\\serveur\journaux$"
+set "EMPREINTE="
 if not "%~1"=="" set "PARTAGE=%~1"
 if not "%~2"=="" set "JOURNAUX=%~2"
+if not "%~3"=="" set "EMPREINTE=%~3"
+set "VERIFIE="
+if defined EMPREINTE set "VERIFIE=/empreinte:%EMPREINTE%"
 
-"%PARTAGE%\ScourwellCmd.exe" /nettoyer "/journal:%JOURNAUX%\%COMPUTERNAME%.log"
+"%PARTAGE%\ScourwellCmd.exe" /nettoyer %VERIFIE% "/journal:%JOURNAUX%\%COMPUTERNAME%.log"
 exit /b %ERRORLEVEL%

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <wincrypt.h>
+
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -37,6 +41,14 @@ std::filesystem::path CleanerPath() {
 }
 
 TCleanerRun RunCleaner(const std::vector<std::wstring>& arguments) {
+    std::wstring typed;
+    for (const std::wstring& argument : arguments) {
+        typed += (typed.empty() ? L"" : L" ") + Quoted(argument);
+    }
+    return RunCleanerTyped(typed);
+}
+
+TCleanerRun RunCleanerTyped(const std::wstring& typed) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
@@ -44,10 +56,7 @@ TCleanerRun RunCleaner(const std::vector<std::wstring>& arguments) {
     }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     const std::filesystem::path program = CleanerPath();
-    std::wstring commandLine = Quoted(program.wstring());
-    for (const std::wstring& argument : arguments) {
-        commandLine += L" " + Quoted(argument);
-    }
+    std::wstring commandLine = Quoted(program.wstring()) + L" " + typed;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -89,6 +98,35 @@ TCleanerRun RunCleaner(const std::vector<std::wstring>& arguments) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return run;
+}
+
+std::wstring FileSha256(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    HCRYPTPROV provider = 0;
+    HCRYPTHASH hash = 0;
+    BYTE digest[32];
+    DWORD size = sizeof digest;
+    const bool done = CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) &&
+                      CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash) &&
+                      CryptHashData(hash, reinterpret_cast<const BYTE*>(bytes.data()),
+                                    static_cast<DWORD>(bytes.size()), 0) &&
+                      CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0);
+    if (hash) {
+        CryptDestroyHash(hash);
+    }
+    if (provider) {
+        CryptReleaseContext(provider, 0);
+    }
+    if (!in || !done) {
+        throw std::runtime_error("cannot fingerprint a file");
+    }
+    std::wstring hex;
+    for (const BYTE byte : digest) {
+        hex += L"0123456789abcdef"[byte >> 4];
+        hex += L"0123456789abcdef"[byte & 15];
+    }
+    return hex;
 }
 
 unsigned RunCommandInterpreter(const std::wstring& commandLine, const std::filesystem::path& folder) {

@@ -16,7 +16,13 @@ struct TCleanerRun {
 };
 
 std::filesystem::path CleanerPath();
+// Each argument in quotes, as a deployment tool passes them.
 TCleanerRun RunCleaner(const std::vector<std::wstring>& arguments);
+// The arguments exactly as an administrator typed them after the program's name.
+TCleanerRun RunCleanerTyped(const std::wstring& typed);
+// The file's SHA-256 in lower-case hexadecimal, by the system's older CryptoAPI (the
+// cleaner uses CNG), so that the two are checked against each other.
+std::wstring FileSha256(const std::filesystem::path& path);
 // Runs `commandLine` through the system's command interpreter (cmd /c), from `folder`.
 unsigned RunCommandInterpreter(const std::wstring& commandLine, const std::filesystem::path& folder);
 

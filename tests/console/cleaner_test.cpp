@@ -1,104 +1,19 @@
 // ScourwellCmd.exe as a deployment tool runs it: planted files in the four folders, in
 // another profile's temporary folder and in a share given with /dossier:, start-up
 // values naming them; its output, exit code, journal and the files and values left.
-#include <gtest/gtest.h>
-
-#include <windows.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 
-#include "cleaner_process_win.h"
-#include "planted_files.h"
+#include "cleaner_fixture.h"
 
 namespace consoletest {
 namespace {
 
 namespace fs = std::filesystem;
 using runstest::Folder;
-using runstest::TAutorunValue;
-using runstest::TPlantedFiles;
-
-constexpr wchar_t kProfileList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
-constexpr wchar_t kOtherProfile[] = L"S-1-5-21-1004336348-1177238915-682003330-1099";
-
-std::string Utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
-    bytes.pop_back();
-    return bytes;
-}
-
-std::wstring MachineName() {
-    wchar_t machine[MAX_COMPUTERNAME_LENGTH + 1];
-    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
-    GetComputerNameW(machine, &length);
-    return machine;
-}
-
-std::string HitLine(const std::wstring& path) {
-    return Utf8(L"Virus " + std::wstring(runstest::kTestVirusName) + L" trouvé dans " + path) + "\r\n";
-}
-
-bool Contains(const std::string& text, const std::wstring& part) {
-    return text.find(Utf8(part)) != std::string::npos;
-}
-
-// Another user's profile in the machine's profile list (its 64-bit view, where 64-bit
-// Windows keeps it), removed again with the object.
-class TOtherProfile {
-  public:
-    explicit TOtherProfile(const std::wstring& home) {
-        const std::wstring key = std::wstring(kProfileList) + L"\\" + kOtherProfile;
-        HKEY opened = nullptr;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
-                            nullptr, &opened, nullptr) != ERROR_SUCCESS) {
-            throw std::runtime_error("cannot add a profile");
-        }
-        RegSetValueExW(opened, L"ProfileImagePath", 0, REG_EXPAND_SZ,
-                       reinterpret_cast<const BYTE*>(home.c_str()),
-                       static_cast<DWORD>((home.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(opened);
-    }
-    ~TOtherProfile() {
-        HKEY list = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &list) ==
-            ERROR_SUCCESS) {
-            RegDeleteTreeW(list, kOtherProfile);
-            RegCloseKey(list);
-        }
-    }
-    TOtherProfile(const TOtherProfile&) = delete;
-    TOtherProfile& operator=(const TOtherProfile&) = delete;
-};
-
-// The same machine as every test finds it: the system's folders with a worm in
-// system32 and in the temporary folder, a clean file beside it, a share with the worm
-// deep inside, another profile's temporary folder with the worm, and start-up values
-// for the system32 and the profile's files.
-class CleanerTest : public testing::Test {
-  protected:
-    void SetUp() override { runstest::WriteSignatureFile(); }
-
-    const std::wstring temp = runstest::FolderText(Folder::Temp);
-    const std::wstring share = temp + L"scourwell-partage";
-    const std::wstring profile = temp + L"scourwell-profil";
-    TPlantedFiles planted;
-    const std::wstring system32File = planted.Plant(Folder::System32, L"scourwell-cmd-sys.exe", true);
-    const std::wstring tempFile = planted.Plant(Folder::Temp, L"scourwell-cmd-tmp.exe", true);
-    const std::wstring cleanFile = planted.Plant(Folder::Temp, L"scourwell-cmd-sain.exe", false);
-    const std::wstring shareFile =
-        planted.Plant(Folder::Temp, L"WINZIP_TMP.EXE", true, 0, L"scourwell-partage\\compta\\2006");
-    const std::wstring profileFile = planted.Plant(Folder::Temp, L"scourwell-cmd-profil.exe", true, 0,
-                                                   L"scourwell-profil\\AppData\\Local\\Temp");
-    TOtherProfile otherProfile{profile};
-    TAutorunValue systemValue{L"ScourwellCmdSys", system32File + L" /scan"};
-    TAutorunValue profileValue{L"ScourwellCmdProfil", L"\"" + profileFile + L"\""};
-};
 
 TEST_F(CleanerTest, DetectionListsEveryInfectedFileChangesNothingAndShowsNoWindow) {
     const TCleanerRun run = RunCleaner({L"/dossier:" + share});
@@ -116,7 +31,7 @@ TEST_F(CleanerTest, DetectionListsEveryInfectedFileChangesNothingAndShowsNoWindo
 }
 
 TEST_F(CleanerTest, CleaningErasesEveryFileAndTheValuesButNoneForTheShare) {
-    const TCleanerRun run = RunCleaner({L"-nettoyer", L"--dossier=" + share});
+    const TCleanerRun run = RunCleaner({L"-nettoyer", L"--dossier=" + share, VouchedSignatures()});
     EXPECT_EQ(run.exitCode, 1u) << run.output;
     for (const std::wstring& file : {system32File, tempFile, shareFile, profileFile}) {
         EXPECT_FALSE(fs::exists(file)) << Utf8(file);
@@ -140,7 +55,7 @@ TEST_F(CleanerTest, CleaningErasesEveryFileAndTheValuesButNoneForTheShare) {
 TEST_F(CleanerTest, AFileThatCannotBeErasedRemainsAndIsCounted) {
     const std::wstring kept =
         planted.Plant(Folder::Temp, L"scourwell-cmd-lecture.exe", true, FILE_ATTRIBUTE_READONLY);
-    const TCleanerRun run = RunCleaner({L"/nettoyer"});
+    const TCleanerRun run = RunCleaner({L"/nettoyer", VouchedSignatures()});
     EXPECT_EQ(run.exitCode, 3u) << run.output;
     EXPECT_TRUE(fs::exists(kept));
     EXPECT_FALSE(fs::exists(tempFile));
@@ -167,7 +82,7 @@ TEST_F(CleanerTest, JournalsOfTwoRunsMakeOneLineOfTheTable) {
     fs::create_directories(journals);
     const std::wstring journal = (journals / L"pc.log").wstring();
     EXPECT_EQ(RunCleaner({L"/journal:" + journal}).exitCode, 1u);
-    EXPECT_EQ(RunCleaner({L"/nettoyer", L"/journal:" + journal}).exitCode, 1u);
+    EXPECT_EQ(RunCleaner({L"/nettoyer", VouchedSignatures(), L"/journal:" + journal}).exitCode, 1u);
     std::ifstream in(fs::path(journal), std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     in.close();
@@ -180,13 +95,15 @@ TEST_F(CleanerTest, JournalsOfTwoRunsMakeOneLineOfTheTable) {
     const TCleanerRun table = RunCleaner({L"/bilan:" + journals.wstring()});
     fs::remove_all(journals);
     EXPECT_EQ(table.exitCode, 0u) << table.output;
-    const std::string header = Utf8(L"machine,date,trouvés,supprimés,restants,non lus,code\r\n");
+    // UTF-8 with its mark and ";" between fields, as a French spreadsheet opens it.
+    const std::string header =
+        "\xEF\xBB\xBF" + Utf8(L"machine;date;trouvés;supprimés;restants;non lus;code;journal;remarques\r\n");
     ASSERT_EQ(table.output.rfind(header, 0), 0u) << table.output;
     const std::string line = table.output.substr(header.size());
     // The cleaning, the later of the two runs: 3 found (system32, temp, the other
     // profile) and erased, none left.
-    EXPECT_EQ(line.rfind(Utf8(MachineName()) + ",", 0), 0u) << line;
-    EXPECT_NE(line.find(",3,3,0,0,1\r\n"), std::string::npos) << line;
+    EXPECT_EQ(line.rfind(Utf8(MachineName()) + ";", 0), 0u) << line;
+    EXPECT_NE(line.find(";3;3;0;0;1;pc.log;"), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << "one machine, one line";
 }
 
@@ -233,9 +150,11 @@ TEST_F(CleanerTest, TheStartUpScriptCleansFromTheShareAndLeavesItsJournalThere) 
     fs::copy_file(CleanerPath(), programs / L"ScourwellCmd.exe");
     fs::copy_file(runstest::SignatureFileBesideProgram(), programs / L"sf.dat");
     const fs::path script = CleanerPath().parent_path() / L"demarrage-scourwell.cmd";
-    const unsigned code = RunCommandInterpreter(
-        L"\"\"" + script.wstring() + L"\" \"" + programs.wstring() + L"\" \"" + journals.wstring() + L"\"\"",
-        server);
+    // The tests' own sf.dat, vouched for by its SHA-256 as the script's third argument.
+    const unsigned code =
+        RunCommandInterpreter(L"\"\"" + script.wstring() + L"\" \"" + programs.wstring() + L"\" \"" +
+                                  journals.wstring() + L"\" " + FileSha256(programs / L"sf.dat") + L"\"",
+                              server);
     const bool journalWritten = fs::exists(journals / (MachineName() + L".log"));
     const TCleanerRun table = RunCleaner({L"/bilan:" + journals.wstring()});
     fs::remove_all(server);
@@ -243,8 +162,9 @@ TEST_F(CleanerTest, TheStartUpScriptCleansFromTheShareAndLeavesItsJournalThere) 
     EXPECT_FALSE(fs::exists(system32File));
     EXPECT_FALSE(systemValue.Exists());
     EXPECT_TRUE(journalWritten);
-    EXPECT_NE(table.output.find(Utf8(MachineName()) + ","), std::string::npos) << table.output;
-    EXPECT_NE(table.output.find(",3,3,0,0,1\r\n"), std::string::npos) << table.output;
+    EXPECT_NE(table.output.find(Utf8(MachineName()) + ";"), std::string::npos) << table.output;
+    EXPECT_NE(table.output.find(";3;3;0;0;1;" + Utf8(MachineName()) + ".log;\r\n"), std::string::npos)
+        << table.output;
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ TEST(CleanerWow64, EachViewLosesTheValueThatLaunchesTheFileAsItsProgramsSeeIt) {
     TViewValue bare64(KEY_WOW64_64KEY, L"ScourwellBare64", std::wstring(kFileName) + L" /scan");
     TViewValue sysWow64(KEY_WOW64_64KEY, L"ScourwellSysWow64", SysWow64Folder() + kFileName);
 
-    const TCleanerRun run = RunCleaner({L"/nettoyer"});
+    const TCleanerRun run =
+        RunCleaner({L"/nettoyer", L"/empreinte:" + FileSha256(runstest::SignatureFileBesideProgram())});
     EXPECT_EQ(run.exitCode, 1u) << run.output;
     EXPECT_FALSE(wow32.Exists());
     EXPECT_FALSE(sysWow64.Exists());

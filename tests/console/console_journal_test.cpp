@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console_journal.h"
+#include "fleet_table.h"
 
 namespace {
 
@@ -51,19 +52,146 @@ TEST(Journal, ACutBlockIsLeftOutAndTheOthersStay) {
     EXPECT_TRUE(ReadJournal(L"texte sans bloc\r\n").empty());
 }
 
-TEST(Journal, TheTableKeepsEachMachinesLastRun) {
-    std::vector<TJournalRun> runs = {
-        {L"PC2", L"2026-12-15 09:00:00", 1, 0, 1, 0, 3},
-        {L"pc1", L"2026-12-14 18:00:00", 2, 2, 0, 0, 1},
-        {L"PC2", L"2026-12-15 10:00:00", 0, 0, 0, 0, 0},
-        {L"PC1", L"2026-12-13 07:00:00", 0, 0, 0, 0, 0},
-        {L"Poste \"A\", étage 2", L"2026-12-15 11:00:00", 0, 0, 0, 2, 2},
+// A run whose block was glued to a fragment that did not end in a line break (a block
+// cut short by a full disk) is still read, and the fragment counts for nobody.
+TEST(Journal, AStartMarkerInsideALineStartsABlock) {
+    const std::wstring first = Block(L"PC1", L"2026-12-15 08:00:00", 0, 0, 0, 0);
+    const std::wstring second = Block(L"PC2", L"2026-12-15 08:00:01", 1, 1, 0, 1);
+    const std::wstring cut = second.substr(0, second.find(L"trouvé dans C:\\WINDOWS") + 10);
+    const std::vector<TJournalRun> runs =
+        ReadJournal(first + cut + Block(L"PC1", L"2026-12-16 09:00:00", 2, 2, 0, 1));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].machine, L"PC1");
+    EXPECT_EQ(runs[1].date, L"2026-12-16 09:00:00");
+    EXPECT_EQ(runs[1].found, 2);
+}
+
+// An infected file named after the block marker, so that its report line would start a
+// block of its own and the run would vanish from the table: its line is written without
+// the marker, and the block reads back whole.
+TEST(Journal, AFileNamedAfterTheMarkerCannotSplitABlock) {
+    const TJournalHead head{L"PC1", L"X\\Y", L"2026-12-15 08:00:00", L"1.0.0", std::wstring(64, L'a'), true};
+    const std::wstring block =
+        JournalBlock(head, L"Virus Blackmal.E trouvé dans C:\\Temp\\===== Brindlecove Scourwell =====.exe\r",
+                     true, Tally(1, 1, 0), 1);
+    const std::vector<TJournalRun> runs = ReadJournal(block);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].found, 1);
+    EXPECT_EQ(runs[0].exitCode, 1);
+}
+
+// A count or a date that does not read as one makes the block unreadable, never a
+// smaller number or another day.
+TEST(Journal, AFieldThatDoesNotReadSpoilsTheBlock) {
+    struct Case {
+        const char* name;
+        std::wstring from, to;
     };
-    EXPECT_EQ(SummaryTable(runs),
-              L"machine,date,trouvés,supprimés,restants,non lus,code\r\n"
-              L"pc1,2026-12-14 18:00:00,2,2,0,0,1\r\n"
-              L"PC2,2026-12-15 10:00:00,0,0,0,0,0\r\n"
-              L"\"Poste \"\"A\"\", étage 2\",2026-12-15 11:00:00,0,0,0,2,2\r\n");
+    const Case cases[] = {
+        {"a count past 32 bits", L"Fichiers infectés trouvés : 3\r",
+         L"Fichiers infectés trouvés : 4294967299\r"},
+        {"a huge count", L"Fichiers infectés trouvés : 3\r", L"Fichiers infectés trouvés : 2147483648\r"},
+        {"a count with a sign", L"Fichiers infectés restants : 1\r", L"Fichiers infectés restants : -1\r"},
+        {"a count with letters", L"Fichiers non lus : 1\r", L"Fichiers non lus : 1a\r"},
+        {"an empty count", L"Fichiers non lus : 1\r", L"Fichiers non lus : \r"},
+        {"an exit code past 15", L"Code de sortie : 3 (", L"Code de sortie : 19 ("},
+        {"a month 13", L"Date : 2026-12-15", L"Date : 2026-13-15"},
+        {"February 30th", L"Date : 2026-12-15", L"Date : 2026-02-30"},
+        {"an hour 24", L"08:01:02", L"24:01:02"},
+        {"a date in another form", L"Date : 2026-12-15 08:01:02", L"Date : 15/12/2026 08:01:02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring block = Block(L"PC-COMPTA", L"2026-12-15 08:01:02", 3, 2, 1, 3);
+        const std::size_t at = block.find(c.from);
+        ASSERT_NE(at, std::wstring::npos);
+        block.replace(at, c.from.size(), c.to);
+        EXPECT_TRUE(ReadJournal(block).empty());
+    }
+}
+
+TJournalRun RunOf(const std::wstring& machine, const std::wstring& date, int found, int removed,
+                  int remaining, int unread, int code, const std::wstring& file) {
+    return {machine, date, JournalDateSeconds(date).value(), found, removed, remaining, unread, code, file};
+}
+
+TEST(FleetTable, KeepsEachMachinesLastRunByDate) {
+    TFleetTable table;
+    for (TJournalRun run : {
+             RunOf(L"PC2", L"2026-12-15 09:00:00", 1, 0, 1, 0, 3, L"PC2.log"),
+             RunOf(L"pc1", L"2026-12-14 18:00:00", 2, 2, 0, 0, 1, L"PC1.log"),
+             RunOf(L"PC2", L"2026-12-15 10:00:00", 0, 0, 0, 0, 0, L"PC2.log"),
+             RunOf(L"PC1", L"2026-12-13 07:00:00", 0, 0, 0, 0, 0, L"PC1.log"),
+             RunOf(L"Poste \"A\"; étage 2", L"2026-12-15 11:00:00", 0, 0, 0, 2, 2,
+                   L"Poste \"A\"; étage 2.log"),
+         }) {
+        table.Add(std::move(run));
+    }
+    EXPECT_EQ(
+        table.Text(JournalDateSeconds(L"2026-12-16 08:00:00").value()),
+        L"machine;date;trouvés;supprimés;restants;non lus;code;journal;remarques\r\n"
+        L"pc1;2026-12-14 18:00:00;2;2;0;0;1;PC1.log;\r\n"
+        L"PC2;2026-12-15 10:00:00;0;0;0;0;0;PC2.log;\r\n"
+        L"\"Poste \"\"A\"\"; étage 2\";2026-12-15 11:00:00;0;0;0;2;2;\"Poste \"\"A\"\"; étage 2.log\";\r\n");
+}
+
+// A day is a day even across a month: the 31st before the 1st, never as text.
+TEST(FleetTable, DatesCompareAsDates) {
+    EXPECT_LT(JournalDateSeconds(L"2026-01-31 23:59:59").value(),
+              JournalDateSeconds(L"2026-02-01 00:00:00").value());
+    EXPECT_EQ(JournalDateSeconds(L"2024-03-01 00:00:00").value() -
+                  JournalDateSeconds(L"2024-02-28 00:00:00").value(),
+              2 * 86400);
+    EXPECT_TRUE(JournalDateSeconds(L"2024-02-29 12:00:00"));
+    EXPECT_FALSE(JournalDateSeconds(L"2025-02-29 12:00:00"));
+}
+
+TEST(FleetTable, WhatASpreadsheetWouldRunIsText) {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* field;
+    };
+    const Case cases[] = {
+        {L"=1+1", L"'=1+1"},
+        {L"+33 1 23", L"'+33 1 23"},
+        {L"-2+3", L"'-2+3"},
+        {L"@SUM(A1)", L"'@SUM(A1)"},
+        {L"\tPC", L"'\tPC"},
+        {L"\rPC", L"\"'\rPC\""},
+        {L"=HYPERLINK(\"x\";\"y\")", L"\"'=HYPERLINK(\"\"x\"\";\"\"y\"\")\""},
+        {L"PC-01", L"PC-01"},
+        {L"", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        EXPECT_EQ(TableField(c.text), c.field);
+    }
+}
+
+TEST(FleetTable, ARunFromTheFutureOrFromAnotherMachinesJournalIsFlagged) {
+    const std::int64_t now = JournalDateSeconds(L"2026-12-15 12:00:00").value();
+    struct Case {
+        const char* name;
+        TJournalRun run;
+        std::wstring remarks;
+    };
+    const Case cases[] = {
+        {"its own journal, today", RunOf(L"PC1", L"2026-12-15 11:00:00", 0, 0, 0, 0, 0, L"pc1.LOG"), L""},
+        {"less than a day ahead", RunOf(L"PC1", L"2026-12-16 11:59:59", 0, 0, 0, 0, 0, L"PC1.log"), L""},
+        {"more than a day ahead", RunOf(L"PC1", L"2026-12-16 12:00:01", 0, 0, 0, 0, 0, L"PC1.log"),
+         L"date postérieure de plus d'un jour à ce bilan"},
+        {"another machine's journal", RunOf(L"PC1", L"2026-12-15 11:00:00", 0, 0, 0, 0, 0, L"PC2.log"),
+         L"machine autre que celle du nom du journal"},
+        {"both", RunOf(L"PC1", L"2027-01-01 00:00:00", 0, 0, 0, 0, 0, L"commun.log"),
+         L"date postérieure de plus d'un jour à ce bilan, machine autre que celle du nom du journal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFleetTable table;
+        table.Add(c.run);
+        const std::wstring text = table.Text(now);
+        EXPECT_TRUE(text.ends_with(L";" + c.remarks + L"\r\n")) << testing::PrintToString(text);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -24,13 +26,37 @@ TEST(ConsoleOptions, EveryFormOfEachSwitch) {
         EXPECT_TRUE(Parsed({form}).clean) << testing::PrintToString(form);
     }
     const TConsoleOptions all = Parsed({L"/journal:\\\\serveur\\journaux$\\PC1.log", L"--dossier=D:\\Partage",
-                                        L"-dossier:E:\\Un dossier\\", L"/?"});
+                                        L"-dossier:E:\\Un dossier\\"});
     EXPECT_EQ(all.journal, L"\\\\serveur\\journaux$\\PC1.log");
     EXPECT_EQ(all.folders, (std::vector<std::wstring>{L"D:\\Partage", L"E:\\Un dossier\\"}));
-    EXPECT_TRUE(all.help);
+    EXPECT_FALSE(all.help);
+    for (const std::wstring form : {L"/?", L"-h", L"--aide"}) {
+        EXPECT_TRUE(Parsed({form}).help) << testing::PrintToString(form);
+    }
     EXPECT_EQ(Parsed({L"/bilan:C:\\journaux"}).summary, L"C:\\journaux");
     // A colon inside the value is the value's: a drive letter, a stream name.
     EXPECT_EQ(Parsed({L"/journal:C:\\j.log"}).journal, L"C:\\j.log");
+}
+
+TEST(ConsoleOptions, JournalsThatAreAccepted) {
+    for (const std::wstring path :
+         {L"C:\\j.log", L"c:/journaux/PC-01.log", L"\\\\serveur\\journaux$\\PC-01.log",
+          L"C:\\journaux\\console.log", L"C:\\journaux\\nul.d\\pc.log", L"\\\\?\\C:\\journaux\\pc.log",
+          L"D:\\Journaux de l'été\\PC.log"}) {
+        EXPECT_EQ(Parsed({L"/journal:" + path}).journal, path) << testing::PrintToString(path);
+    }
+}
+
+TEST(ConsoleOptions, AFingerprintAsTheSystemsToolsWriteIt) {
+    const std::wstring lower = L"12a99d49b964f6b37f4707e1b37f072e3b9f6b10465ba2c04681b8f1020467b6";
+    for (const std::wstring& given :
+         {lower, std::wstring(L"12A99D49B964F6B37F4707E1B37F072E3B9F6B10465BA2C04681B8F1020467B6"),
+          std::wstring(
+              L"12 a9 9d 49 b9 64 f6 b3 7f 47 07 e1 b3 7f 07 2e 3b 9f 6b 10 46 5b a2 c0 46 81 b8 f1 02 04 "
+              L"67 b6")}) {
+        EXPECT_EQ(Parsed({L"/nettoyer", L"/empreinte:" + given}).fingerprint, lower)
+            << testing::PrintToString(given);
+    }
 }
 
 TEST(ConsoleOptions, WhatIsRefusedAndWhy) {
@@ -43,11 +69,34 @@ TEST(ConsoleOptions, WhatIsRefusedAndWhy) {
         {L"/journal:a.log", L"/journal:b.log"},  // two journals
         {L"/bilan:C:\\j", L"/nettoyer"},         // a summary runs nothing
         {L"/dossier=D:\\x"},                     // = only in the dashed forms
+        {L"/nettoyer", L"/?"},                   // help goes alone
+        {L"/?", L"/bilan:C:\\j"},
+        {L"/aide", L"/journal:C:\\j.log"},
+        // A quote swallowed what followed it: "/dossier:C:\partage\" /journal:C:\j.log
+        {L"/dossier:C:\\partage\" /journal:C:\\j.log"},
+        {L"/dossier:C:\\a<b"},
+        {L"/dossier:C:\\a>b"},
+        {L"/bilan:C:\\a|b"},
+        {L"/dossier:C:\\*"},
+        {L"/dossier:C:\\a?"},
+        {L"/dossier:C:\\a\tb"},
+        {L"/journal:j.log"},    // relative
+        {L"/journal:C:j.log"},  // the drive's current folder
+        {L"/journal:\\j.log"},  // the current drive's root
+        {L"/journal:NUL"},
+        {L"/journal:C:\\journaux\\con"},
+        {L"/journal:C:\\journaux\\AUX.log"},
+        {L"/journal:C:\\journaux\\com1.txt"},
+        {L"/journal:\\\\serveur\\j$\\LPT9"},
+        {L"/journal:C:\\journaux\\pc.log."},
+        {L"/journal:C:\\journaux\\pc.log "},
+        {L"/journal:\\\\.\\C:\\j.log"},  // the device namespace
+        {L"/journal:C:\\journaux\\"},    // a folder
     };
     for (const auto& arguments : refused) {
         const auto parsed = ParseConsoleOptions(arguments);
-        ASSERT_TRUE(std::holds_alternative<std::wstring>(parsed)) << testing::PrintToString(arguments);
-        EXPECT_FALSE(std::get<std::wstring>(parsed).empty());
+        const auto* why = std::get_if<std::wstring>(&parsed);
+        EXPECT_TRUE(why && !why->empty()) << testing::PrintToString(arguments);
     }
 }
 
@@ -70,6 +119,8 @@ TEST(ConsoleExitCode, TheMostSeriousOutcomeWins) {
         {"one infected file left", true, true, 2, 0, 1, 0, kExitRemains},
         {"one left and one not read", true, true, 2, 3, 1, 0, kExitRemains},
         {"a detection never says what remains", false, true, 2, 1, 0, 0, kExitNotChecked},
+        {"a cleaning refused", true, true, 0, 0, 0, 0, kExitNotChecked},
+        {"an unexpected error", true, true, 1, 0, 1, 0, kExitNotChecked},
     };
     for (const Case& c : cases) {
         TConsoleTally tally;
@@ -77,8 +128,35 @@ TEST(ConsoleExitCode, TheMostSeriousOutcomeWins) {
         tally.sweep = {c.hits + c.unread + 5, c.hits, c.unread};
         tally.erased = c.erased;
         tally.foldersMissing = c.missingFolders;
+        tally.cleaningRefused = std::string_view(c.name) == "a cleaning refused";
+        if (std::string_view(c.name) == "an unexpected error") {
+            tally.failure = L"mémoire insuffisante";
+        }
         EXPECT_EQ(RunExitCode(c.clean, tally), c.code) << c.name;
     }
+}
+
+TEST(ConsoleTrust, ACleaningNeedsTheShippedOrTheVouchedFile) {
+    const std::wstring shipped(64, L'a'), other(64, L'b');
+    struct Case {
+        const char* name;
+        std::optional<std::wstring> fingerprint, vouched;
+        TSignatureTrust trust;
+    };
+    const Case cases[] = {
+        {"the shipped file", shipped, std::nullopt, TSignatureTrust::Shipped},
+        {"another file", other, std::nullopt, TSignatureTrust::Unknown},
+        {"another file, vouched for", other, other, TSignatureTrust::Vouched},
+        {"the shipped file, another vouched for", shipped, other, TSignatureTrust::Unknown},
+        {"a file that could not be read", std::nullopt, std::nullopt, TSignatureTrust::Unread},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TrustOf(c.fingerprint, shipped, c.vouched), c.trust);
+    }
+    const std::wstring refusal = RefusalText(other, shipped, std::nullopt);
+    EXPECT_NE(refusal.find(other), std::wstring::npos);
+    EXPECT_NE(refusal.find(shipped), std::wstring::npos);
 }
 
 }  // namespace

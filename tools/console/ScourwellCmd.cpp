@@ -7,9 +7,11 @@
 #include <io.h>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "bcs_format.h"
 #include "cli_console_win.h"
 #include "console_journal_win.h"
 #include "console_options.h"
@@ -17,19 +19,68 @@
 #include "console_run_win.h"
 #include "console_text.h"
 #include "folders_win.h"
+#include "run_texts.h"
 #include "scan_run.h"
+#include "shipped_signatures.h"
+#include "signature_file_win.h"
 #include "version.h"
+#include "wide_text.h"
 
 namespace {
 
+// The table on standard output (redirected to a .csv file, it starts with the UTF-8
+// byte order mark a spreadsheet needs to show the accents); what could not be read on
+// standard error, so that it never lands in the table.
 int PrintSummaryTable(const std::wstring& folder, TConsoleText& out) {
-    const auto runs = ReadJournalFolder(folder);
-    if (!runs) {
-        out.Write(L"Dossier de journaux illisible : " + folder + L"\n");
+    TConsoleText errors(stderr);
+    const auto reading = ReadJournalFolder(folder);
+    if (!reading) {
+        errors.Write(L"Dossier de journaux illisible : " + folder + L"\n");
         return kExitNotChecked;
     }
-    out.Write(SummaryTable(*runs));
-    return kExitNothingFound;
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_CHAR) {
+        out.Write(L"\uFEFF");
+    }
+    out.Write(reading->table.Text(LocalNowSeconds()));
+    for (const std::wstring& problem : reading->problems) {
+        errors.Write(problem + L"\n");
+    }
+    return reading->problems.empty() ? kExitNothingFound : kExitNotChecked;
+}
+
+// The run itself, once the signature file is held: refused, or the program's run. An
+// error from the run is caught here so that the journal still tells it.
+TConsoleTally RunOnHeldSignatures(const TConsoleOptions& options, const THeldSignatureFile& signatures,
+                                  TConsoleText& out) {
+    const TRunKind kind = options.clean ? TRunKind::Cleaning : TRunKind::Detection;
+    TConsoleTally tally;
+    tally.trust = TrustOf(signatures.Fingerprint(), SCOURWELL_SHIPPED_SIGNATURES_SHA256, options.fingerprint);
+    try {
+        if (!signatures.Fingerprint()) {
+            // Not read now, so not read by the run either: nothing to trust.
+            out.Write(LoadFailureText(kind) + L"\n");
+        } else if (options.clean && tally.trust == TSignatureTrust::Unknown) {
+            out.Write(RefusalText(*signatures.Fingerprint(), SCOURWELL_SHIPPED_SIGNATURES_SHA256,
+                                  options.fingerprint));
+            tally.cleaningRefused = true;
+        } else {
+            const TSignatureTrust trust = tally.trust;
+            tally = RunConsoleCleaner(options, out);
+            tally.trust = trust;
+        }
+    } catch (const EConvertError&) {
+        // The signature file does not load; nothing was scanned yet.
+        out.Write(LoadFailureText(kind) + L"\n");
+        tally.signaturesLoaded = false;
+    } catch (const std::bad_alloc&) {
+        tally.failure = L"mémoire insuffisante";
+    } catch (const std::exception& error) {
+        tally.failure = Utf8ToWideKeepingBytes(error.what());
+    }
+    if (tally.failure) {
+        out.Write(L"\nErreur imprévue : " + *tally.failure + L"\n");
+    }
+    return tally;
 }
 
 int Clean(const TConsoleOptions& options, TConsoleText& out) {
@@ -37,13 +88,14 @@ int Clean(const TConsoleOptions& options, TConsoleText& out) {
                            L"" SCOURWELL_PRODUCT_VERSION_TEXT L" - ") +
               (options.clean ? L"nettoyage" : L"détection") + L"\n");
     const std::size_t runStart = out.Written().size();
-    const TConsoleTally tally = RunConsoleCleaner(options, out);
+    const THeldSignatureFile signatures(SignatureFilePath(ProgramPath()));
+    const TConsoleTally tally = RunOnHeldSignatures(options, signatures, out);
     const std::wstring runLines = out.Written().substr(runStart);
     int code = RunExitCode(options.clean, tally);
     // The run's last line may still be open (a cleaning's verdict ends without a break).
     out.Write((out.Written().ends_with(L"\n") ? L"\n" : L"\n\n") + SummaryText(options.clean, tally));
     if (options.journal) {
-        const std::wstring block = JournalBlock(ThisRunsHead(SignatureFilePath(ProgramPath()), options.clean),
+        const std::wstring block = JournalBlock(ThisRunsHead(signatures.FingerprintText(), options.clean),
                                                 runLines, options.clean, tally, code);
         std::wstring why;
         if (!AppendJournal(*options.journal, block, why)) {
@@ -55,15 +107,7 @@ int Clean(const TConsoleOptions& options, TConsoleText& out) {
     return code;
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-    // No system dialog either (a drive without its disk, a file that cannot be opened).
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    _setmode(_fileno(stdout), _O_BINARY);  // our line breaks are CR LF already
-    TUtf8Console console;
-    TConsoleText out;
-    const std::vector<std::wstring> arguments(argv + 1, argv + argc);
+int Run(const std::vector<std::wstring>& arguments, TConsoleText& out) {
     const auto parsed = ParseConsoleOptions(arguments);
     if (const auto* error = std::get_if<std::wstring>(&parsed)) {
         out.Write(*error + L"\n");
@@ -78,4 +122,25 @@ int wmain(int argc, wchar_t** argv) {
         return PrintSummaryTable(*options.summary, out);
     }
     return Clean(options, out);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    // No system dialog either (a drive without its disk, a file that cannot be opened).
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    _setmode(_fileno(stdout), _O_BINARY);  // our line breaks are CR LF already
+    _setmode(_fileno(stderr), _O_BINARY);
+    TUtf8Console console;
+    // Nothing leaves wmain: a deployment tool reads an error no run expected as 2, "not
+    // checked", never as an answer about the machine.
+    try {
+        TConsoleText out;
+        return Run(std::vector<std::wstring>(argv + 1, argv + argc), out);
+    } catch (...) {
+        static constexpr char kLine[] = "\r\nErreur imprévue : ScourwellCmd s'est arrêté.\r\n";
+        std::fwrite(kLine, 1, sizeof kLine - 1, stdout);
+        std::fflush(stdout);
+        return kExitNotChecked;
+    }
 }

@@ -1,10 +1,7 @@
 #include "console_journal.h"
 
-#include <algorithm>
-#include <map>
-#include <optional>
+#include <array>
 
-#include "ascii_case.h"
 #include "console_text.h"
 
 namespace {
@@ -13,52 +10,42 @@ constexpr std::wstring_view kBlockStart = L"===== Brindlecove Scourwell =====";
 constexpr std::wstring_view kBlockEnd = L"===== fin =====";
 constexpr std::wstring_view kSummaryStart = L"Résumé :";
 
-// The lines of a text, without their breaks.
-std::vector<std::wstring_view> Lines(std::wstring_view text) {
-    std::vector<std::wstring_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find(L'\n');
-        std::wstring_view line = text.substr(0, end);
-        if (line.ends_with(L'\r')) {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        if (end == std::wstring_view::npos) {
-            break;
-        }
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
-std::optional<std::wstring_view> Field(std::wstring_view line, std::wstring_view label) {
+std::optional<std::wstring_view> FieldValue(std::wstring_view line, std::wstring_view label) {
     if (!line.starts_with(label) || !line.substr(label.size()).starts_with(L" : ")) {
         return std::nullopt;
     }
     return line.substr(label.size() + 3);
 }
 
-int Number(std::wstring_view text) {
-    int value = 0;
+// The digits of `text` as a number no larger than `most`, or nullopt: a sign, a letter,
+// nothing at all or a number past `most` is no count.
+std::optional<long long> Number(std::wstring_view text, long long most) {
+    if (text.empty() || text.size() > 10) {
+        return std::nullopt;
+    }
+    long long value = 0;
     for (const wchar_t c : text) {
         if (c < L'0' || c > L'9') {
-            break;
+            return std::nullopt;
         }
         value = value * 10 + (c - L'0');
     }
-    return value;
+    return value <= most ? std::optional(value) : std::nullopt;
 }
 
-// A CSV field: as it is, or quoted when it holds a comma, a quote or a line break.
-std::wstring CsvField(const std::wstring& text) {
-    if (text.find_first_of(L",\"\r\n") == std::wstring::npos) {
-        return text;
+// The exit code's number, before its meaning in brackets.
+std::wstring_view CodePart(std::wstring_view text) {
+    return text.substr(0, text.find(L' '));
+}
+
+// The run's lines with no block marker in them: a file may be named after the marker,
+// and a reader must not take its report line for the start of another block.
+std::wstring WithoutMarkers(std::wstring_view lines) {
+    std::wstring kept(lines);
+    for (std::size_t at = kept.find(kBlockStart); at != std::wstring::npos; at = kept.find(kBlockStart, at)) {
+        kept.replace(at, kBlockStart.size(), L"==== Brindlecove Scourwell ====");
     }
-    std::wstring quoted = L"\"";
-    for (const wchar_t c : text) {
-        quoted += c == L'"' ? L"\"\"" : std::wstring(1, c);
-    }
-    return quoted + L"\"";
+    return kept;
 }
 
 }  // namespace
@@ -72,7 +59,7 @@ std::wstring JournalBlock(const TJournalHead& head, std::wstring_view lines, boo
     block += L"Version : " + head.version + L"\n";
     block += L"Signatures (SHA-256) : " + head.signatures + L"\n";
     block += std::wstring(L"Mode : ") + (clean ? L"nettoyage" : L"détection") + L"\n";
-    block += lines;
+    block += WithoutMarkers(lines);
     if (!lines.empty() && !lines.ends_with(L'\n')) {
         block += L"\n";
     }
@@ -82,71 +69,116 @@ std::wstring JournalBlock(const TJournalHead& head, std::wstring_view lines, boo
     return WithWindowsLineBreaks(block);
 }
 
-std::vector<TJournalRun> ReadJournal(std::wstring_view text) {
-    std::vector<TJournalRun> runs;
-    std::optional<TJournalRun> current;
-    bool inHead = false, inSummary = false;
-    for (const std::wstring_view line : Lines(text)) {
-        if (line == kBlockStart) {
-            current.emplace();
-            inHead = true;
-            inSummary = false;
-            continue;
-        }
-        if (!current) {
-            continue;
-        }
-        if (line == kBlockEnd) {
-            runs.push_back(std::move(*current));
-            current.reset();
-            continue;
-        }
-        if (inHead) {
-            if (const auto machine = Field(line, L"Machine")) {
-                current->machine = *machine;
-            } else if (const auto date = Field(line, L"Date")) {
-                current->date = *date;
-            } else if (Field(line, L"Mode")) {
-                inHead = false;
-            }
-            continue;
-        }
-        if (line == kSummaryStart) {
-            inSummary = true;  // the last summary of the block counts
-            continue;
-        }
-        if (!inSummary) {
-            continue;
-        }
-        if (const auto found = Field(line, L"Fichiers infectés trouvés")) {
-            current->found = Number(*found);
-        } else if (const auto removed = Field(line, L"Fichiers infectés supprimés")) {
-            current->removed = Number(*removed);
-        } else if (const auto remaining = Field(line, L"Fichiers infectés restants")) {
-            current->remaining = Number(*remaining);
-        } else if (const auto unread = Field(line, L"Fichiers non lus")) {
-            current->unread = Number(*unread);
-        } else if (const auto code = Field(line, L"Code de sortie")) {
-            current->exitCode = Number(*code);
+std::optional<std::int64_t> JournalDateSeconds(std::wstring_view date) {
+    // YYYY-MM-DD HH:MM:SS, each part of fixed width.
+    constexpr std::wstring_view kForm = L"dddd-dd-dd dd:dd:dd";
+    if (date.size() != kForm.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < kForm.size(); ++i) {
+        const bool digit = date[i] >= L'0' && date[i] <= L'9';
+        if (kForm[i] == L'd' ? !digit : date[i] != kForm[i]) {
+            return std::nullopt;
         }
     }
-    return runs;
+    const auto part = [&](std::size_t at, std::size_t width) {
+        return *Number(date.substr(at, width), 9999);
+    };
+    const long long year = part(0, 4), month = part(5, 2), day = part(8, 2);
+    const long long hour = part(11, 2), minute = part(14, 2), second = part(17, 2);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] + (month == 2 && leap ? 1 : 0) ||
+        hour > 23 || minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+    // Days from 0000-03-01, months counted from March so that February ends the year.
+    const long long y = month <= 2 ? year - 1 : year;
+    const long long m = month <= 2 ? month + 9 : month - 3;
+    const long long days = 365 * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + day - 1;
+    return ((days * 24 + hour) * 60 + minute) * 60 + second;
 }
 
-std::wstring SummaryTable(const std::vector<TJournalRun>& runs) {
-    // Machine names compare as Windows compares them, without regard to case.
-    std::map<std::wstring, const TJournalRun*> last;
-    for (const TJournalRun& run : runs) {
-        const TJournalRun*& kept = last[AsciiUpper(run.machine)];
-        if (!kept || kept->date <= run.date) {
-            kept = &run;
+void TJournalParser::Line(std::wstring_view line, bool damaged) {
+    if (line.find(kBlockStart) != std::wstring_view::npos) {
+        current_.emplace();  // a block still open was cut short: it is dropped
+        inHead_ = true;
+        inSummary_ = spoiled_ = hasDate_ = hasCode_ = false;
+        return;
+    }
+    if (!current_) {
+        return;
+    }
+    spoiled_ = spoiled_ || damaged;
+    if (line == kBlockEnd) {
+        if (!spoiled_ && hasDate_ && hasCode_ && !current_->machine.empty()) {
+            onRun_(std::move(*current_));
         }
+        current_.reset();
+        return;
     }
-    std::wstring table = L"machine,date,trouvés,supprimés,restants,non lus,code\r\n";
-    for (const auto& [name, run] : last) {
-        table += CsvField(run->machine) + L"," + CsvField(run->date) + L"," + std::to_wstring(run->found) +
-                 L"," + std::to_wstring(run->removed) + L"," + std::to_wstring(run->remaining) + L"," +
-                 std::to_wstring(run->unread) + L"," + std::to_wstring(run->exitCode) + L"\r\n";
+    Field(line);
+}
+
+void TJournalParser::Field(std::wstring_view line) {
+    TJournalRun& run = *current_;
+    if (inHead_) {
+        if (const auto machine = FieldValue(line, L"Machine")) {
+            run.machine = *machine;
+        } else if (const auto date = FieldValue(line, L"Date")) {
+            const auto when = JournalDateSeconds(*date);
+            spoiled_ = spoiled_ || !when;
+            run.date = *date;
+            run.when = when.value_or(0);
+            hasDate_ = true;
+        } else if (FieldValue(line, L"Mode")) {
+            inHead_ = false;
+        }
+        return;
     }
-    return table;
+    if (line == kSummaryStart) {
+        inSummary_ = true;  // the last summary of the block counts
+        return;
+    }
+    if (!inSummary_) {
+        return;
+    }
+    constexpr long long kMostFiles = 2'147'483'647;
+    const auto count = [&](std::wstring_view value, int& into) {
+        const auto number = Number(value, kMostFiles);
+        spoiled_ = spoiled_ || !number;
+        into = static_cast<int>(number.value_or(0));
+    };
+    if (const auto found = FieldValue(line, L"Fichiers infectés trouvés")) {
+        count(*found, run.found);
+    } else if (const auto removed = FieldValue(line, L"Fichiers infectés supprimés")) {
+        count(*removed, run.removed);
+    } else if (const auto remaining = FieldValue(line, L"Fichiers infectés restants")) {
+        count(*remaining, run.remaining);
+    } else if (const auto unread = FieldValue(line, L"Fichiers non lus")) {
+        count(*unread, run.unread);
+    } else if (const auto code = FieldValue(line, L"Code de sortie")) {
+        const auto number = Number(CodePart(*code), kExitCommandLine + kExitNoJournal);
+        spoiled_ = spoiled_ || !number;
+        run.exitCode = static_cast<int>(number.value_or(0));
+        hasCode_ = true;
+    }
+}
+
+std::vector<TJournalRun> ReadJournal(std::wstring_view text) {
+    std::vector<TJournalRun> runs;
+    TJournalParser parser([&runs](TJournalRun&& run) { runs.push_back(std::move(run)); });
+    while (!text.empty()) {
+        const std::size_t end = text.find(L'\n');
+        std::wstring_view line = text.substr(0, end);
+        if (line.ends_with(L'\r')) {
+            line.remove_suffix(1);
+        }
+        parser.Line(line);
+        if (end == std::wstring_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+    return runs;
 }

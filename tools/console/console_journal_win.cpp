@@ -2,42 +2,75 @@
 
 #include <windows.h>
 
-#include <bcrypt.h>
-
-#include <array>
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <vector>
 
 #include "extended_path_win.h"
 #include "grown_answer_win.h"
+#include "journal_append.h"
+#include "system_message_win.h"
 #include "version.h"
-#include "wide_text.h"
-#include "windows_path.h"
 
 namespace {
 
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+// The journal as the system holds it; every reason is read right after the call that
+// failed.
+class TWindowsJournalFile : public TJournalFile {
+  public:
+    explicit TWindowsJournalFile(THandle handle) : handle_(std::move(handle)) {}
 
-struct THandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using THandle = std::unique_ptr<void, THandleCloser>;
-
-std::wstring SystemMessage(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = length > 0 ? std::wstring(text, length) : L"erreur " + std::to_wstring(error);
-    LocalFree(text);
-    while (!message.empty() &&
-           (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
-        message.pop_back();
+    bool Size(std::uint64_t& size, std::wstring& why) override {
+        LARGE_INTEGER got{};
+        if (!GetFileSizeEx(handle_.get(), &got)) {
+            return Failed(why);
+        }
+        size = static_cast<std::uint64_t>(got.QuadPart);
+        return true;
     }
-    return message;
-}
+    bool ReadLastByte(std::uint64_t size, char& byte, std::wstring& why) override {
+        OVERLAPPED at = At(size - 1);
+        DWORD got = 0;
+        if (!ReadFile(handle_.get(), &byte, 1, &got, &at)) {
+            return Failed(why);
+        }
+        return true;
+    }
+    bool Write(std::uint64_t offset, std::string_view bytes, std::size_t& written,
+               std::wstring& why) override {
+        OVERLAPPED at = At(offset);
+        DWORD done = 0;
+        const BOOL wrote =
+            WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, &at);
+        written = done;
+        return wrote ? true : Failed(why);
+    }
+    bool Flush(std::wstring& why) override { return FlushFileBuffers(handle_.get()) ? true : Failed(why); }
+    bool CutTo(std::uint64_t size, std::wstring& why) override {
+        LARGE_INTEGER to{};
+        to.QuadPart = static_cast<LONGLONG>(size);
+        if (!SetFilePointerEx(handle_.get(), to, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_.get())) {
+            return Failed(why);
+        }
+        return true;
+    }
+
+  private:
+    static OVERLAPPED At(std::uint64_t offset) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        return at;
+    }
+    static bool Failed(std::wstring& why) {
+        why = SystemMessage(GetLastError());
+        return false;
+    }
+
+    THandle handle_;
+};
+
+}  // namespace
 
 std::wstring LocalDate() {
     SYSTEMTIME now;
@@ -47,6 +80,12 @@ std::wstring LocalDate() {
              now.wHour, now.wMinute, now.wSecond);
     return text;
 }
+
+std::int64_t LocalNowSeconds() {
+    return JournalDateSeconds(LocalDate()).value_or(0);
+}
+
+namespace {
 
 std::wstring MachineName() {
     return GrownAnswer([](wchar_t* buffer, DWORD size) {
@@ -82,54 +121,10 @@ std::wstring AccountName() {
     return std::wstring(domain) + L"\\" + name;
 }
 
-// The file's SHA-256 in lower-case hexadecimal, or why there is none.
-std::wstring Sha256(const std::wstring& path) {
-    std::ifstream in{std::filesystem::path(path), std::ios::binary};
-    if (!in) {
-        return L"(fichier absent ou illisible)";
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    BCRYPT_ALG_HANDLE algorithm = nullptr;
-    BCRYPT_HASH_HANDLE hash = nullptr;
-    std::array<UCHAR, 32> digest{};
-    bool done = BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0));
-    done = done && BCRYPT_SUCCESS(BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0));
-    done =
-        done && BCRYPT_SUCCESS(BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
-                                              static_cast<ULONG>(bytes.size()), 0));
-    done =
-        done && BCRYPT_SUCCESS(BCryptFinishHash(hash, digest.data(), static_cast<ULONG>(digest.size()), 0));
-    if (hash) {
-        BCryptDestroyHash(hash);
-    }
-    if (algorithm) {
-        BCryptCloseAlgorithmProvider(algorithm, 0);
-    }
-    if (!done) {
-        return L"(empreinte impossible à calculer)";
-    }
-    std::wstring hex;
-    for (const UCHAR byte : digest) {
-        wchar_t pair[3];
-        swprintf(pair, std::size(pair), L"%02x", byte);
-        hex += pair;
-    }
-    return hex;
-}
-
-std::wstring Utf8TextOf(const std::string& bytes) {
-    std::string_view text = bytes;
-    if (text.starts_with(kUtf8Mark)) {
-        text.remove_prefix(3);
-    }
-    return Utf8ToWideKeepingBytes(text);
-}
-
 }  // namespace
 
-TJournalHead ThisRunsHead(const std::wstring& signatureFile, bool clean) {
-    return {MachineName(),         AccountName(), LocalDate(), L"" SCOURWELL_PRODUCT_VERSION_TEXT,
-            Sha256(signatureFile), clean};
+TJournalHead ThisRunsHead(const std::wstring& signatures, bool clean) {
+    return {MachineName(), AccountName(), LocalDate(), L"" SCOURWELL_PRODUCT_VERSION_TEXT, signatures, clean};
 }
 
 bool AppendJournal(const std::wstring& path, const std::wstring& block, std::wstring& why) {
@@ -139,7 +134,7 @@ bool AppendJournal(const std::wstring& path, const std::wstring& block, std::wst
     DWORD waited = 0;
     // Sharing nothing: a writer on another machine waits for us as we wait for it.
     for (DWORD pause = 20;; pause = std::min<DWORD>(pause * 2, 500)) {
-        handle = CreateFileW(file.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_ALWAYS,
+        handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         const DWORD error = GetLastError();
         if (handle != INVALID_HANDLE_VALUE) {
@@ -152,40 +147,6 @@ bool AppendJournal(const std::wstring& path, const std::wstring& block, std::wst
         Sleep(pause + GetTickCount() % 37);
         waited += pause;
     }
-    const THandle held(handle);
-    LARGE_INTEGER size{};
-    std::string bytes;
-    if (GetFileSizeEx(handle, &size) && size.QuadPart == 0) {
-        bytes = kUtf8Mark;
-    }
-    bytes += WideToUtf8EscapingSurrogates(block);
-    DWORD written = 0;
-    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size() || !FlushFileBuffers(handle)) {
-        why = SystemMessage(GetLastError());
-        return false;
-    }
-    return true;
-}
-
-std::optional<std::vector<TJournalRun>> ReadJournalFolder(const std::wstring& folder) {
-    const std::wstring base = WithBackslash(folder);
-    WIN32_FIND_DATAW data{};
-    const HANDLE find = FindFirstFileW(ExtendedPath(base + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
-    std::vector<TJournalRun> runs;
-    do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            continue;
-        }
-        std::ifstream in{std::filesystem::path(ExtendedPath(base + data.cFileName)), std::ios::binary};
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        for (TJournalRun& run : ReadJournal(Utf8TextOf(bytes))) {
-            runs.push_back(std::move(run));
-        }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return runs;
+    TWindowsJournalFile journal{THandle(handle)};
+    return AppendJournalBlock(journal, block, why);
 }

@@ -1,6 +1,7 @@
 #include "console_options.h"
 
 #include "ascii_case.h"
+#include "console_paths.h"
 
 namespace {
 
@@ -34,6 +35,24 @@ std::optional<TSwitch> SwitchOf(const std::wstring& argument) {
     return found;
 }
 
+// 64 hexadecimal digits in lower case, or nullopt; blanks between them are dropped.
+std::optional<std::wstring> Fingerprint(const std::wstring& given) {
+    std::wstring digits;
+    for (const wchar_t c : given) {
+        if (c == L' ') {
+            continue;
+        }
+        if ((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f')) {
+            digits += c;
+        } else if (c >= L'A' && c <= L'F') {
+            digits += static_cast<wchar_t>(c - L'A' + L'a');
+        } else {
+            return std::nullopt;
+        }
+    }
+    return digits.size() == 64 ? std::optional(digits) : std::nullopt;
+}
+
 }  // namespace
 
 std::variant<TConsoleOptions, std::wstring> ParseConsoleOptions(std::span<const std::wstring> arguments) {
@@ -43,12 +62,18 @@ std::variant<TConsoleOptions, std::wstring> ParseConsoleOptions(std::span<const 
         if (!given) {
             return L"Argument inattendu : " + argument + L" (ScourwellCmd /? donne l'aide).";
         }
-        const bool valued = given->name == L"JOURNAL" || given->name == L"DOSSIER" || given->name == L"BILAN";
+        const bool isPath = given->name == L"JOURNAL" || given->name == L"DOSSIER" || given->name == L"BILAN";
+        const bool valued = isPath || given->name == L"EMPREINTE";
         if (valued && (!given->value || given->value->empty())) {
             return L"Il manque la valeur de " + argument + L" : écrivez-la juste après le deux-points.";
         }
         if (!valued && given->value) {
             return L"Le commutateur " + argument + L" ne prend pas de valeur.";
+        }
+        if (isPath) {
+            if (const auto problem = PathTextProblem(*given->value)) {
+                return *problem;
+            }
         }
         if (given->name == L"?" || given->name == L"H" || given->name == L"AIDE") {
             options.help = true;
@@ -58,18 +83,32 @@ std::variant<TConsoleOptions, std::wstring> ParseConsoleOptions(std::span<const 
             if (options.journal) {
                 return std::wstring(L"Un seul /journal: est permis.");
             }
+            if (const auto problem = JournalPathProblem(*given->value)) {
+                return *problem;
+            }
             options.journal = given->value;
         } else if (given->name == L"DOSSIER") {
             options.folders.push_back(*given->value);
+        } else if (given->name == L"EMPREINTE") {
+            options.fingerprint = Fingerprint(*given->value);
+            if (!options.fingerprint) {
+                return L"/empreinte: attend l'empreinte SHA-256 du fichier de signatures, 64 chiffres "
+                       L"hexadécimaux (certutil -hashfile sf.dat SHA256) : " +
+                       *given->value;
+            }
         } else if (given->name == L"BILAN") {
             options.summary = given->value;
         } else {
             return L"Commutateur inconnu : " + argument + L" (ScourwellCmd /? donne l'aide).";
         }
     }
-    if (options.summary && (options.clean || !options.folders.empty())) {
+    if (options.help && arguments.size() > 1) {
+        return std::wstring(L"/? s'emploie seul : il affiche l'aide et ne fait rien d'autre.");
+    }
+    if (options.summary && (options.clean || !options.folders.empty() || options.fingerprint)) {
         return std::wstring(
-            L"/bilan: lit des journaux et n'analyse rien : il ne va pas avec /nettoyer ni /dossier:.");
+            L"/bilan: lit des journaux et n'analyse rien : il ne va pas avec /nettoyer, /dossier: ni "
+            L"/empreinte:.");
     }
     return options;
 }

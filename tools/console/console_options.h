@@ -15,7 +15,12 @@ struct TConsoleOptions {
     std::optional<std::wstring> journal;  // /journal:FICHIER
     std::vector<std::wstring> folders;    // /dossier:CHEMIN, in the order given
     std::optional<std::wstring> summary;  // /bilan:DOSSIER
+    // /empreinte:SHA256, the signature file the administrator vouches for: 64
+    // hexadecimal digits, lower case (blanks, as older certutil writes them, removed).
+    std::optional<std::wstring> fingerprint;
 };
 
 // The options, or the French sentence that says what is wrong with the command line.
+// Path values are refused when no Windows path can hold them (a quote that swallowed
+// the next switch), the journal when it is not a whole path to a file; /? goes alone.
 std::variant<TConsoleOptions, std::wstring> ParseConsoleOptions(std::span<const std::wstring> arguments);

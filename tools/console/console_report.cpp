@@ -10,8 +10,30 @@ std::wstring Line(const wchar_t* label, int count) {
 
 }  // namespace
 
+TSignatureTrust TrustOf(const std::optional<std::wstring>& fingerprint, std::wstring_view shipped,
+                        const std::optional<std::wstring>& vouched) {
+    if (!fingerprint) {
+        return TSignatureTrust::Unread;
+    }
+    if (vouched) {
+        return *fingerprint == *vouched ? TSignatureTrust::Vouched : TSignatureTrust::Unknown;
+    }
+    return *fingerprint == shipped ? TSignatureTrust::Shipped : TSignatureTrust::Unknown;
+}
+
+std::wstring RefusalText(const std::wstring& fingerprint, std::wstring_view shipped,
+                         const std::optional<std::wstring>& vouched) {
+    const std::wstring expected =
+        vouched ? L"celle donnée par /empreinte: est " + *vouched
+                : L"celle du sf.dat livré avec le programme est " + std::wstring(shipped);
+    return L"Nettoyage refusé : le fichier de signatures sf.dat n'est pas celui attendu, rien n'a été "
+           L"supprimé.\nSon empreinte SHA-256 est " +
+           fingerprint + L" ;\n" + expected +
+           L".\nPour un fichier de signatures à vous, donnez son empreinte avec /empreinte:.\n";
+}
+
 int RunExitCode(bool clean, const TConsoleTally& tally) {
-    if (!tally.signaturesLoaded) {
+    if (!tally.signaturesLoaded || tally.cleaningRefused || tally.failure) {
         return kExitNotChecked;
     }
     const TSweepTally& sweep = tally.sweep;
@@ -26,36 +48,37 @@ int RunExitCode(bool clean, const TConsoleTally& tally) {
 }
 
 std::wstring ExitCodeMeaning(int code) {
-    std::wstring meaning;
-    switch (code & ~kExitNoJournal) {
-        case kExitNothingFound:
-            meaning = L"aucun fichier infecté, tout a été analysé";
-            break;
-        case kExitFound:
-            meaning = L"fichiers infectés trouvés (détection) ou tous supprimés (nettoyage)";
-            break;
-        case kExitNotChecked:
-            meaning =
-                L"vérification impossible ou incomplète (signatures non chargées, fichiers ou dossiers non "
-                L"lus)";
-            break;
-        case kExitRemains:
-            meaning = L"il reste au moins un fichier infecté";
-            break;
-        default:
-            meaning = L"ligne de commande incorrecte, rien n'a été fait";
-            break;
-    }
+    const int run = code & ~kExitNoJournal;
+    const int row = run >= kExitNothingFound && run <= kExitCommandLine ? run : kExitCommandLine;
+    std::wstring meaning = kExitCodeTable[row].meaning;
     if ((code & kExitNoJournal) != 0) {
         meaning += L", et le journal n'a pas pu être écrit";
     }
     return meaning;
 }
 
+std::wstring ExitCodeTableText() {
+    std::wstring text = L"Codes de sortie :\n";
+    for (const TExitCodeRow& row : kExitCodeTable) {
+        text += L"  " + std::wstring(row.code) + std::wstring(4 - std::wstring_view(row.code).size(), L' ') +
+                row.meaning + L"\n";
+    }
+    return text + kExitCodePrecedence + L"\n";
+}
+
 std::wstring SummaryText(bool clean, const TConsoleTally& tally) {
+    std::wstring text = L"Résumé :\n";
+    if (tally.failure) {
+        // Whatever was counted before the error is not the run's count.
+        return text + L"Exécution interrompue par une erreur imprévue : " + *tally.failure + L"\n";
+    }
+    if (tally.cleaningRefused) {
+        text += L"Nettoyage refusé : fichier de signatures non reconnu, rien n'a été analysé ni supprimé\n";
+    } else if (tally.trust == TSignatureTrust::Unknown) {
+        text += L"Fichier de signatures : pas celui livré avec le programme ni celui de /empreinte:\n";
+    }
     const TSweepTally& sweep = tally.sweep;
     const int remaining = clean ? sweep.hits - tally.erased : sweep.hits;
-    std::wstring text = L"Résumé :\n";
     text += Line(L"Fichiers examinés", sweep.files);
     text += Line(L"Fichiers infectés trouvés", sweep.hits);
     if (clean) {
@@ -71,29 +94,29 @@ std::wstring SummaryText(bool clean, const TConsoleTally& tally) {
 }
 
 std::wstring HelpText() {
-    std::wstring text =
-        L"ScourwellCmd : recherche et supprime le virus Blackmal.E, sans fenêtre ni question,\n"
-        L"pour les scripts de démarrage et les outils de déploiement.\n"
-        L"\n"
-        L"ScourwellCmd [/nettoyer] [/journal:FICHIER] [/dossier:CHEMIN]...\n"
-        L"ScourwellCmd /bilan:DOSSIER\n"
-        L"\n"
-        L"  (sans commutateur)  Détection seule : analyse les dossiers system, system32, Windows\n"
-        L"                      et temporaire, et, pour un administrateur ou SYSTEM, le dossier\n"
-        L"                      temporaire de chaque profil d'utilisateur ; ne change rien.\n"
-        L"  /nettoyer           Supprime chaque fichier infecté et la valeur de démarrage qui le\n"
-        L"                      lance (clé Run de la machine, vues 32 et 64 bits).\n"
-        L"  /dossier:CHEMIN     Analyse aussi ce dossier et ses sous-dossiers (un partage) ; le\n"
-        L"                      nettoyage y supprime les fichiers, sans toucher au registre.\n"
-        L"  /journal:FICHIER    Ajoute au fichier le compte rendu de l'analyse (machine, compte,\n"
-        L"                      date, version, empreinte des signatures, résultats).\n"
-        L"  /bilan:DOSSIER      Lit les journaux du dossier et écrit une ligne CSV par machine.\n"
-        L"  /?                  Cette aide.\n"
-        L"\n"
-        L"Codes de sortie (le plus élevé de 0 à 3 qui s'applique) :\n";
-    for (const int code : {kExitNothingFound, kExitFound, kExitNotChecked, kExitRemains, kExitCommandLine}) {
-        text += L"  " + std::to_wstring(code) + L"  " + ExitCodeMeaning(code) + L"\n";
-    }
-    text += L"  +8 le journal n'a pas pu être écrit (ajouté au code)\n";
-    return text;
+    return L"ScourwellCmd : recherche et supprime le virus Blackmal.E, sans fenêtre ni question,\n"
+           L"pour les scripts de démarrage et les outils de déploiement.\n"
+           L"\n"
+           L"ScourwellCmd [/nettoyer] [/empreinte:SHA256] [/journal:FICHIER] [/dossier:CHEMIN]...\n"
+           L"ScourwellCmd /bilan:DOSSIER\n"
+           L"ScourwellCmd /?\n"
+           L"\n"
+           L"  (sans commutateur)  Détection seule : analyse les dossiers system, system32, Windows\n"
+           L"                      et temporaire, et, pour un administrateur ou SYSTEM, le dossier\n"
+           L"                      temporaire de chaque profil d'utilisateur ; ne change rien.\n"
+           L"  /nettoyer           Supprime chaque fichier infecté et la valeur de démarrage qui le\n"
+           L"                      lance (clé Run de la machine, vues 32 et 64 bits). Seulement avec\n"
+           L"                      le sf.dat livré avec le programme, ou celui de /empreinte:.\n"
+           L"  /empreinte:SHA256   L'empreinte SHA-256 de votre propre sf.dat (certutil -hashfile\n"
+           L"                      sf.dat SHA256, ou Get-FileHash) : le nettoyage l'accepte.\n"
+           L"  /dossier:CHEMIN     Analyse aussi ce dossier et ses sous-dossiers (un partage) ; le\n"
+           L"                      nettoyage y supprime les fichiers, sans toucher au registre.\n"
+           L"  /journal:FICHIER    Ajoute au fichier (chemin complet : C:\\... ou \\\\serveur\\...) le\n"
+           L"                      compte rendu de l'analyse (machine, compte, date, version,\n"
+           L"                      empreinte des signatures, résultats).\n"
+           L"  /bilan:DOSSIER      Lit les journaux du dossier et écrit un tableau CSV (UTF-8, « ; »),\n"
+           L"                      une ligne par machine : ScourwellCmd /bilan:D:\\journaux > bilan.csv\n"
+           L"  /?                  Cette aide (seul).\n"
+           L"\n" +
+           ExitCodeTableText();
 }

@@ -24,6 +24,6 @@ void TConsoleText::Write(std::wstring_view text) {
     const std::wstring lines = WithWindowsLineBreaks(text);
     written_ += lines;
     const std::string bytes = WideToUtf8EscapingSurrogates(lines);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream_);
+    std::fflush(stream_);
 }

@@ -2,6 +2,7 @@
 // a copy kept for the journal.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ std::wstring WithWindowsLineBreaks(std::wstring_view text);
 
 class TConsoleText {
   public:
+    // Standard output, or the stream given (standard error for what is not the answer).
+    explicit TConsoleText(std::FILE* stream = stdout) : stream_(stream) {}
     // Writes the text at once (nothing waits in a buffer: a run that is stopped keeps
     // what it printed) and keeps it.
     void Write(std::wstring_view text);
@@ -18,5 +21,6 @@ class TConsoleText {
     const std::wstring& Written() const { return written_; }
 
   private:
+    std::FILE* stream_;
     std::wstring written_;
 };

@@ -1,0 +1,77 @@
+// /bilan: on Windows: the files of a folder of journals, each read a piece at a time.
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "console_journal_win.h"
+#include "extended_path_win.h"
+#include "journal_lines.h"
+#include "system_message_win.h"
+#include "windows_path.h"
+
+namespace {
+
+struct TFindCloser {
+    void operator()(HANDLE find) const { FindClose(find); }
+};
+
+// Reads one journal into the table; false with the reason when it cannot be read.
+bool ReadJournalFile(const std::wstring& path, const std::wstring& name, TFleetTable& table, int& wholeBlocks,
+                     std::wstring& why) {
+    const HANDLE opened = CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        why = SystemMessage(GetLastError());
+        return false;
+    }
+    const THandle file(opened);
+    TJournalParser parser([&](TJournalRun&& run) {
+        run.file = name;
+        ++wholeBlocks;
+        table.Add(std::move(run));
+    });
+    TJournalLines lines([&parser](std::wstring_view line, bool damaged) { parser.Line(line, damaged); });
+    std::vector<char> chunk(256 * 1024);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
+            why = SystemMessage(GetLastError());
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        lines.Feed(std::string_view(chunk.data(), got));
+    }
+    lines.Finish();
+    return true;
+}
+
+}  // namespace
+
+std::optional<TJournalFolder> ReadJournalFolder(const std::wstring& folder) {
+    const std::wstring base = WithBackslash(folder);
+    WIN32_FIND_DATAW data{};
+    const HANDLE found = FindFirstFileW(ExtendedPath(base + L"*").c_str(), &data);
+    if (found == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<void, TFindCloser> find(found);
+    TJournalFolder reading;
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            continue;
+        }
+        const std::wstring name = data.cFileName;
+        int wholeBlocks = 0;
+        std::wstring why;
+        if (!ReadJournalFile(base + name, name, reading.table, wholeBlocks, why)) {
+            reading.problems.push_back(L"Journal illisible : " + base + name + L" (" + why + L")");
+        } else if (wholeBlocks == 0) {
+            reading.problems.push_back(L"Aucun bloc entier dans le journal : " + base + name);
+        }
+    } while (FindNextFileW(found, &data));
+    return reading;
+}
