@@ -134,6 +134,25 @@ TEST(ConsoleExitCode, TheMostSeriousOutcomeWins) {
         }
         EXPECT_EQ(RunExitCode(c.clean, tally), c.code) << c.name;
     }
+    TConsoleTally passedOver;
+    passedOver.signaturesLoaded = true;
+    passedOver.sweep.passedOver = 1;
+    EXPECT_EQ(RunExitCode(false, passedOver), kExitNotChecked) << "a subfolder that a link took the place of";
+}
+
+// An error that ends a cleaning part-way gives no count of the run, but what was
+// already erased is said.
+TEST(ConsoleSummary, AnInterruptedCleaningSaysWhatItRemovedBeforeTheError) {
+    TConsoleTally tally;
+    tally.signaturesLoaded = true;
+    tally.failure = L"mémoire insuffisante";
+    tally.erased = 2;
+    tally.valuesRemoved = 1;
+    const std::wstring summary = SummaryText(true, tally);
+    EXPECT_NE(summary.find(L"erreur imprévue : mémoire insuffisante"), std::wstring::npos);
+    EXPECT_NE(summary.find(L"Fichiers infectés supprimés avant l'erreur : 2\n"), std::wstring::npos);
+    EXPECT_NE(summary.find(L"Valeurs de démarrage supprimées avant l'erreur : 1\n"), std::wstring::npos);
+    EXPECT_EQ(summary.find(L"Fichiers examinés"), std::wstring::npos);
 }
 
 TEST(ConsoleTrust, ACleaningNeedsTheShippedOrTheVouchedFile) {

@@ -64,9 +64,7 @@ TConsoleTally RunOnHeldSignatures(const TConsoleOptions& options, const THeldSig
                                   options.fingerprint));
             tally.cleaningRefused = true;
         } else {
-            const TSignatureTrust trust = tally.trust;
-            tally = RunConsoleCleaner(options, out);
-            tally.trust = trust;
+            RunConsoleCleaner(options, out, tally);
         }
     } catch (const EConvertError&) {
         // The signature file does not load; nothing was scanned yet.

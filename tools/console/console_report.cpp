@@ -69,8 +69,14 @@ std::wstring ExitCodeTableText() {
 std::wstring SummaryText(bool clean, const TConsoleTally& tally) {
     std::wstring text = L"Résumé :\n";
     if (tally.failure) {
-        // Whatever was counted before the error is not the run's count.
-        return text + L"Exécution interrompue par une erreur imprévue : " + *tally.failure + L"\n";
+        // Whatever was counted before the error is not the run's count; what was removed
+        // before it is gone all the same.
+        text += L"Exécution interrompue par une erreur imprévue : " + *tally.failure + L"\n";
+        if (clean) {
+            text += Line(L"Fichiers infectés supprimés avant l'erreur", tally.erased);
+            text += Line(L"Valeurs de démarrage supprimées avant l'erreur", tally.valuesRemoved);
+        }
+        return text;
     }
     if (tally.cleaningRefused) {
         text += L"Nettoyage refusé : fichier de signatures non reconnu, rien n'a été analysé ni supprimé\n";
@@ -86,6 +92,9 @@ std::wstring SummaryText(bool clean, const TConsoleTally& tally) {
         text += Line(L"Valeurs de démarrage supprimées", tally.valuesRemoved);
     }
     text += Line(L"Fichiers non lus", sweep.unexamined);
+    if (sweep.passedOver > 0) {
+        text += Line(L"Dossiers non analysés (un lien a pris leur place)", sweep.passedOver);
+    }
     if (tally.foldersMissing > 0) {
         text += Line(L"Dossiers introuvables", tally.foldersMissing);
     }

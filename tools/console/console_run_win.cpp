@@ -86,8 +86,7 @@ bool RunsAsAdministratorOrSystem() {
     return member;
 }
 
-TConsoleTally RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& out) {
-    TConsoleTally tally;
+void RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& out, TConsoleTally& tally) {
     TSystemFolders folders;
     // Start-up values may launch a file of the four folders or of a profile's temporary
     // folder; a file of a folder named on the command line (a share) has none here. A hit
@@ -139,5 +138,4 @@ TConsoleTally RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& ou
         tally.signaturesLoaded = true;
         tally.sweep = *sweep;
     }
-    return tally;
 }

@@ -1,13 +1,15 @@
 // One run of the console cleaner: the program's run (its plan, folders, erase and
 // start-up rule) over the four folders, every profile's temporary folder when it may
 // read them, and the folders named on the command line, its report written as it goes.
+// Erases and removals are counted into `tally` as they are made, so that they stand when
+// an error ends the run part-way.
 #pragma once
 
 #include "console_options.h"
 #include "console_report.h"
 #include "console_text.h"
 
-TConsoleTally RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& out);
+void RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& out, TConsoleTally& tally);
 
 // Whether the process runs as SYSTEM or with the Administrators group in its token.
 bool RunsAsAdministratorOrSystem();
