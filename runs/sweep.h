@@ -162,8 +162,8 @@ enum class TOpenFor { Reading, Erasing };
 // hit count and lets messages through. After the last file the labels show it and the
 // number of files examined. The folders in `more` are walked after the four, in the
 // same way, each before its subfolders when it has them.
-// Every folder is resolved once, at the start; a folder that resolves to one already
-// walked, or that cannot be opened, is not walked again. A file not read because it
+// Every folder is resolved once, at the start; a folder that cannot be opened is not
+// walked, nor one that resolves to a folder already walked. A file not read because it
 // is a link or lies elsewhere is counted as not read and named to the view.
 TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
                       const THitAddition& perHit = {}, std::span<const TMoreFolder> more = {},
