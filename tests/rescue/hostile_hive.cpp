@@ -3,8 +3,11 @@
 #include "hive_builder.h"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -35,9 +38,8 @@ void Put16(std::string& bytes, std::size_t at, std::uint16_t value) {
     bytes[at + 1] = static_cast<char>(value >> 8);
 }
 
-// The file offset of the record ("vk"...) of the cell in use whose value name is
-// stored as `stored` with the given name flag; each bin's cells are walked in turn.
-std::size_t FindValueRecord(const std::string& hive, const std::string& stored, bool ascii) {
+// Calls `visit` with the file offset of each record held in a cell in use, bin by bin.
+void ForEachCellInUse(const std::string& hive, const std::function<void(std::size_t record)>& visit) {
     for (std::size_t bin = kFirstBin; bin + kBinHeader <= hive.size(); bin += Get32(hive, bin + 8)) {
         if (hive.compare(bin, 4, "hbin") != 0 || Get32(hive, bin + 8) == 0) {
             break;
@@ -45,20 +47,51 @@ std::size_t FindValueRecord(const std::string& hive, const std::string& stored, 
         const std::size_t end = bin + Get32(hive, bin + 8);
         for (std::size_t cell = bin + kBinHeader; cell + 4 <= end;) {
             const auto size = static_cast<std::int32_t>(Get32(hive, cell));
-            const std::size_t record = cell + 4;
-            if (size < 0 && hive.compare(record, 2, "vk") == 0 &&
-                ((Get16(hive, record + 0x10) & kAsciiName) != 0) == ascii &&
-                hive.compare(record + 0x14, Get16(hive, record + 2), stored) == 0 &&
-                Get16(hive, record + 2) == stored.size()) {
-                return record;
-            }
             if (size == 0) {
                 break;
+            }
+            if (size < 0) {
+                visit(cell + 4);
             }
             cell += static_cast<std::size_t>(size < 0 ? -size : size);
         }
     }
-    throw std::runtime_error("no value named " + stored + " in the test hive");
+}
+
+// The file offset of the record ("vk"...) of the cell in use whose value name is
+// stored as `stored` with the given name flag.
+std::size_t FindValueRecord(const std::string& hive, const std::string& stored, bool ascii) {
+    std::optional<std::size_t> found;
+    ForEachCellInUse(hive, [&](std::size_t record) {
+        if (!found && hive.compare(record, 2, "vk") == 0 &&
+            ((Get16(hive, record + 0x10) & kAsciiName) != 0) == ascii &&
+            Get16(hive, record + 2) == stored.size() &&
+            hive.compare(record + 0x14, stored.size(), stored) == 0) {
+            found = record;
+        }
+    });
+    if (!found) {
+        throw std::runtime_error("no value named " + stored + " in the test hive");
+    }
+    return *found;
+}
+
+// The file offset of the key record ("nk"...) of the cell in use whose name is stored
+// as the ASCII `name`; the name must be that of one key only.
+std::size_t FindKeyRecord(const std::string& hive, const std::string& name) {
+    constexpr std::uint16_t kAsciiKeyName = 0x20;
+    std::vector<std::size_t> found;
+    ForEachCellInUse(hive, [&](std::size_t record) {
+        if (hive.compare(record, 2, "nk") == 0 && (Get16(hive, record + 2) & kAsciiKeyName) != 0 &&
+            Get16(hive, record + 0x48) == name.size() &&
+            hive.compare(record + 0x4C, name.size(), name) == 0) {
+            found.push_back(record);
+        }
+    });
+    if (found.size() != 1) {
+        throw std::runtime_error("not one key named " + name + " in the test hive");
+    }
+    return found.front();
 }
 
 // Appends a cell in use holding `content` at `at` (a file offset); returns its offset
@@ -128,5 +161,12 @@ void BreakValueName(const fs::path& hive, const std::string& utf16Name) {
     std::string bytes = ReadHive(hive);
     const std::size_t record = FindValueRecord(bytes, utf16Name, false);
     Put16(bytes, record + 0x14, 0xD800);
+    WriteHiveBytes(hive, bytes);
+}
+
+void OverstateSubkeys(const fs::path& hive, const std::string& key) {
+    std::string bytes = ReadHive(hive);
+    const std::size_t record = FindKeyRecord(bytes, key);
+    Put32(bytes, record + 0x14, Get32(bytes, record + 0x14) + 1);  // its count of subkeys
     WriteHiveBytes(hive, bytes);
 }

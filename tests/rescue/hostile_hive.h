@@ -21,3 +21,7 @@ void StoreAsBigData(const std::filesystem::path& hive, const std::string& name, 
 // The value whose name libhivex stored in UTF-16 as `utf16Name` (its bytes) gets an
 // unpaired surrogate for its first character: a name that does not decode.
 void BreakValueName(const std::filesystem::path& hive, const std::string& utf16Name);
+
+// The key named `key` (an ASCII name that only one key of the hive has) declares one
+// subkey more than its list holds: libhivex then refuses to list its subkeys.
+void OverstateSubkeys(const std::filesystem::path& hive, const std::string& key);

@@ -3,6 +3,7 @@
 #include "cli_print.h"
 #include "wide_text.h"
 #include "run_texts.h"
+#include "software_keys.h"
 #include "startup_values.h"
 #include "volume_mounts.h"
 
@@ -67,6 +68,24 @@ std::string UnreadableValueLine(const TUnreadableValue& value) {
            ")";
 }
 
+std::string KeyNotReachedText(const TKeyNotReached& key) {
+    return "clé illisible sur le chemin de " + Printable(key.sought) + " : " + Printable(key.key) + " (" +
+           Printable(key.why) + ")";
+}
+
+std::string KeyNotReachedLine(const TKeyNotReached& key) {
+    std::string line = KeyNotReachedText(key);
+    line[0] = 'C';
+    return line;
+}
+
+std::string UnreadStartupLine(int files) {
+    return "Aucun fichier n'a été supprimé (" + Count(files, "fichier contaminé", "fichiers contaminés") +
+           ") : une clé ou une valeur autorun n'a pas pu être lue, et un fichier effacé pourrait y laisser "
+           "une "
+           "valeur qui le lance.";
+}
+
 std::string KeptFilesLine(int files) {
     return "Aucun fichier n'a été supprimé (" + Count(files, "fichier contaminé", "fichiers contaminés") +
            ") : la ruche n'a pas pu être modifiée, et un fichier effacé laisserait ses clés autorun sans "
@@ -104,6 +123,9 @@ std::string ClosingLines(bool clean, const TRescueTally& tally, const std::files
     if (tally.unreadableValues > 0) {
         lines +=
             ", " + Count(tally.unreadableValues, "valeur autorun illisible", "valeurs autorun illisibles");
+    }
+    if (tally.unreadableKeys > 0) {
+        lines += ", " + Count(tally.unreadableKeys, "clé illisible", "clés illisibles");
     }
     if (tally.skipped > 0) {
         lines +=

@@ -9,6 +9,7 @@
 
 #include "sweep.h"
 
+struct TKeyNotReached;
 struct TStartupValue;
 struct TUnreadableValue;
 
@@ -29,8 +30,15 @@ std::string UnreadableLine(const std::wstring& windowsPath, const std::filesyste
 std::string MountPointLine(const std::wstring& windowsPath, const std::filesystem::path& mounted);
 // "Valeur autorun illisible dans HKLM\...\Run : NAME (why)".
 std::string UnreadableValueLine(const TUnreadableValue& value);
+// "clé illisible sur le chemin de HKLM\...\Run : HKLM\...\Windows (why)".
+std::string KeyNotReachedText(const TKeyNotReached& key);
+// The same as a line of the report, starting with a capital.
+std::string KeyNotReachedLine(const TKeyNotReached& key);
 // Why --clean erased none of the `files` infected files: the hive could not be changed.
 std::string KeptFilesLine(int files);
+// Why --clean changed nothing: part of the Run keys could not be read, and any of the
+// `files` may be launched from there.
+std::string UnreadStartupLine(int files);
 
 // The closing lines: the program's verdict, then the counts.
 struct TRescueTally {
@@ -40,6 +48,7 @@ struct TRescueTally {
     int values = 0;
     int removed = 0;
     int unreadableValues = 0;
+    int unreadableKeys = 0;
 };
 std::string ClosingLines(bool clean, const TRescueTally& tally, const std::filesystem::path& root);
 

@@ -85,7 +85,13 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
             << " est illisible ou endommagée (" << why << ") : rien n'a été fait\n";
         return std::nullopt;
     }
-    const auto systemRoot = system.hive->Text(kCurrentVersion, "SystemRoot");
+    const TTextLookup found = system.hive->Text(kCurrentVersion, "SystemRoot");
+    if (found.unreadable) {
+        err << kProgram << " : " << KeyNotReachedText(NotReached(kCurrentVersion, *found.unreadable))
+            << " : rien n'a été fait\n";
+        return std::nullopt;
+    }
+    const std::optional<std::string>& systemRoot = found.text;
     if (!systemRoot ||
         !NamesWindowsFolder(Utf8ToWideKeepingBytes(*systemRoot), system.installation.windows)) {
         err << kProgram << " : la ruche " << PrintablePath(hive) << " ne nomme pas "

@@ -16,6 +16,7 @@
 #include "bcs_text.h"
 
 #include <ostream>
+#include <set>
 #include <vector>
 
 namespace {
@@ -69,12 +70,22 @@ class TOfflineSweep {
 
     void MatchValues() {
         const TOfflineEnvironment environment(*system_.hive, system_.systemRoot);
-        std::vector<TUnreadableValue> unreadable;
-        values_ = ReadStartupValues(*system_.hive, unreadable);
-        for (const TUnreadableValue& value : unreadable) {
+        TUnreadStartup unread;
+        values_ = ReadStartupValues(*system_.hive, unread);
+        for (const TUnreadableValue& value : unread.values) {
             Say(UnreadableValueLine(value));
         }
-        tally_.unreadableValues = static_cast<int>(unreadable.size());
+        tally_.unreadableValues = static_cast<int>(unread.values.size());
+        // Each key that cannot be read is said once, for the first key looked for beyond it.
+        std::vector<TKeyNotReached> keys = unread.keys;
+        keys.insert(keys.end(), environment.KeysNotReached().begin(), environment.KeysNotReached().end());
+        std::set<std::string> told;
+        for (const TKeyNotReached& key : keys) {
+            if (told.insert(key.key).second) {
+                Say(KeyNotReachedLine(key));
+            }
+        }
+        tally_.unreadableKeys = static_cast<int>(told.size());
         std::vector<TInfectedFile> files;
         for (const THit& hit : hits_) {
             files.push_back(hit.file);
@@ -87,8 +98,15 @@ class TOfflineSweep {
     }
 
     // With --clean: the values first, then the files, each outcome reported as it comes.
+    // Where part of the Run keys could not be read, a file may be launched from there:
+    // nothing is changed, so that the next run still finds the file.
     void Clean() {
         if (!clean_ || hits_.empty()) {
+            return;
+        }
+        if (tally_.unreadableValues > 0 || tally_.unreadableKeys > 0) {
+            Say(UnreadStartupLine(static_cast<int>(hits_.size())));
+            notRemoved_ = true;
             return;
         }
         if (!matched_.empty() && !RemoveValues()) {
@@ -107,7 +125,7 @@ class TOfflineSweep {
 
     int ExitStatus() const {
         if (notRemoved_ || unreadable_ || tally_.sweep.unexamined > 0 || tally_.skipped > 0 ||
-            tally_.unreadableValues > 0) {
+            tally_.unreadableValues > 0 || tally_.unreadableKeys > 0) {
             return kExitTrouble;
         }
         return tally_.sweep.hits > 0 ? kExitFound : kExitClean;
