@@ -15,13 +15,6 @@ const std::string kInfected = "Windows/Temp/w.exe";
 const std::string kLaunching = "C:\\WINDOWS\\Temp\\w.exe";
 const std::string kWindowsNt = "Microsoft\\Windows NT\\CurrentVersion";
 
-// Whether a line of `text` starts with `start`.
-bool HasLineStarting(const std::string& text, const std::string& start) {
-    const auto lines = Lines(text);
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return line.starts_with(start); });
-}
-
 TEST_F(RescueTest, AKeyOnTheWayToARunKeyThatCannotBeListedIsSaidAndNoFileIsErased) {
     struct Case {
         const char* name;
@@ -69,11 +62,7 @@ TEST_F(RescueTest, AKeyOnTheWayToARunKeyThatCannotBeListedIsSaidAndNoFileIsErase
         EXPECT_EQ(cleaning.exitCode, 2) << cleaning.out << cleaning.err;
         EXPECT_TRUE(fs::exists(file));
         EXPECT_TRUE(FileBytes(hive) == before) << "the hive changed";
-        EXPECT_TRUE(
-            HasLine(cleaning.out,
-                    "Aucun fichier n'a été supprimé (1 fichier contaminé) : une clé ou une valeur autorun "
-                    "n'a pas pu être lue, et un fichier effacé pourrait y laisser une valeur qui le lance."))
-            << cleaning.out;
+        EXPECT_TRUE(HasLine(cleaning.out, kNothingErasedForWhatWasNotRead)) << cleaning.out;
     }
 }
 

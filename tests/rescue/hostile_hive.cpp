@@ -94,21 +94,67 @@ std::size_t FindKeyRecord(const std::string& hive, const std::string& name) {
     return found.front();
 }
 
-// Appends a cell in use holding `content` at `at` (a file offset); returns its offset
-// as the hive counts it.
-std::uint32_t PutCell(std::string& hive, std::size_t& at, const std::string& content) {
-    const std::size_t size = (4 + content.size() + 7) / 8 * 8;
-    Put32(hive, at, static_cast<std::uint32_t>(-static_cast<std::int32_t>(size)));
-    hive.replace(at + 4, content.size(), content);
-    const auto offset = static_cast<std::uint32_t>(at - kFirstBin);
-    at += size;
-    return offset;
-}
+// A bin added at the end of a hive's bytes, filled with cells in use; what is left
+// of it is one free cell, and the base block counts it once Close is called.
+class TAddedBin {
+  public:
+    TAddedBin(std::string& hive, std::size_t content) : hive_(hive), bin_(hive.size()) {
+        const std::size_t size = (kBinHeader + content + 8 + 0xFFF) / 0x1000 * 0x1000;
+        hive_.resize(bin_ + size, '\0');
+        hive_.replace(bin_, 4, "hbin");
+        Put32(hive_, bin_ + 4, static_cast<std::uint32_t>(bin_ - kFirstBin));
+        Put32(hive_, bin_ + 8, static_cast<std::uint32_t>(size));
+        at_ = bin_ + kBinHeader;
+    }
+    // A cell in use holding `content`; returns its offset as the hive counts it.
+    std::uint32_t Put(const std::string& content) {
+        const std::size_t size = CellSize(content.size());
+        Put32(hive_, at_, static_cast<std::uint32_t>(-static_cast<std::int32_t>(size)));
+        hive_.replace(at_ + 4, content.size(), content);
+        const auto offset = static_cast<std::uint32_t>(at_ - kFirstBin);
+        at_ += size;
+        return offset;
+    }
+    void Close() {
+        Put32(hive_, at_, static_cast<std::uint32_t>(hive_.size() - at_));
+        Put32(hive_, 0x28, static_cast<std::uint32_t>(hive_.size() - kFirstBin));
+        SetChecksum(hive_);
+    }
+    static std::size_t CellSize(std::size_t content) { return (4 + content + 7) / 8 * 8; }
+
+  private:
+    std::string& hive_;
+    std::size_t bin_;
+    std::size_t at_;
+};
 
 std::string Word(std::uint32_t value) {
     std::string bytes(4, '\0');
     Put32(bytes, 0, value);
     return bytes;
+}
+
+// A "db" record listing `segments` cells, and the list.
+std::uint32_t PutBigData(TAddedBin& bin, const std::vector<std::uint32_t>& segments) {
+    std::string list;
+    for (const std::uint32_t segment : segments) {
+        list += Word(segment);
+    }
+    const std::uint32_t listCell = bin.Put(list);
+    std::string db = "db";
+    db += static_cast<char>(segments.size() & 0xFF);
+    db += static_cast<char>(segments.size() >> 8);
+    return bin.Put(db + Word(listCell));
+}
+
+// The values named `names` (ASCII names) claim `length` bytes of data held in `cell`.
+void PointValues(std::string& hive, const std::vector<std::string>& names, std::uint32_t length,
+                 std::uint32_t cell) {
+    for (const std::string& name : names) {
+        const std::size_t record = FindValueRecord(hive, name, true);
+        Put32(hive, record + 4, length);
+        Put32(hive, record + 8, cell);
+    }
 }
 
 }  // namespace
@@ -131,29 +177,38 @@ void ClaimBins(const fs::path& hive, std::uint32_t bytes) {
 void StoreAsBigData(const fs::path& hive, const std::string& name, const std::string& data) {
     std::string bytes = ReadHive(hive);
     const std::size_t segments = (data.size() + kSegment - 1) / kSegment;
-    const std::size_t needed = kBinHeader + 16 + (4 + 4 * segments + 7) / 8 * 8 + data.size() + 16 * segments;
-    const std::size_t binSize = (needed + 8 + 0xFFF) / 0x1000 * 0x1000;
-    const std::size_t bin = bytes.size();
-    bytes.resize(bin + binSize, '\0');
-    bytes.replace(bin, 4, "hbin");
-    Put32(bytes, bin + 4, static_cast<std::uint32_t>(bin - kFirstBin));
-    Put32(bytes, bin + 8, static_cast<std::uint32_t>(binSize));
-    std::size_t at = bin + kBinHeader;
-    std::string list;
+    TAddedBin bin(bytes, data.size() + 16 * segments + TAddedBin::CellSize(4 * segments) + 16);
+    std::vector<std::uint32_t> cells;
     for (std::size_t first = 0; first < data.size(); first += kSegment) {
-        list += Word(PutCell(bytes, at, data.substr(first, kSegment)));
+        cells.push_back(bin.Put(data.substr(first, kSegment)));
     }
-    const std::uint32_t listCell = PutCell(bytes, at, list);
-    std::string db = "db";
-    db += static_cast<char>(segments & 0xFF);
-    db += static_cast<char>(segments >> 8);
-    const std::uint32_t dbCell = PutCell(bytes, at, db + Word(listCell));
-    Put32(bytes, at, static_cast<std::uint32_t>(bin + binSize - at));  // the rest: one free cell
-    const std::size_t record = FindValueRecord(bytes, name, true);
-    Put32(bytes, record + 4, static_cast<std::uint32_t>(data.size()));
-    Put32(bytes, record + 8, dbCell);
-    Put32(bytes, 0x28, static_cast<std::uint32_t>(bytes.size() - kFirstBin));
-    SetChecksum(bytes);
+    const std::uint32_t db = PutBigData(bin, cells);
+    bin.Close();
+    PointValues(bytes, {name}, static_cast<std::uint32_t>(data.size()), db);
+    WriteHiveBytes(hive, bytes);
+}
+
+void ShareBigDataRecord(const fs::path& hive, const std::vector<std::string>& names, std::uint32_t claimed) {
+    std::string bytes = ReadHive(hive);
+    const std::size_t segments = (claimed + kSegment - 1) / kSegment;
+    TAddedBin bin(bytes, kSegment + TAddedBin::CellSize(4 * segments) + 32);
+    std::string text;
+    while (text.size() < kSegment) {
+        text += std::string("x\0", 2);
+    }
+    const std::vector<std::uint32_t> cells(segments, bin.Put(text));
+    const std::uint32_t db = PutBigData(bin, cells);
+    bin.Close();
+    PointValues(bytes, names, claimed, db);
+    WriteHiveBytes(hive, bytes);
+}
+
+void ShareOneDataCell(const fs::path& hive, const std::vector<std::string>& names, const std::string& data) {
+    std::string bytes = ReadHive(hive);
+    TAddedBin bin(bytes, TAddedBin::CellSize(data.size()));
+    const std::uint32_t cell = bin.Put(data);
+    bin.Close();
+    PointValues(bytes, names, static_cast<std::uint32_t>(data.size()), cell);
     WriteHiveBytes(hive, bytes);
 }
 

@@ -23,8 +23,6 @@ std::string Reason(std::string_view what) {
     return std::string(what) + " (" + (errno != 0 ? std::strerror(errno) : "raison inconnue") + ")";
 }
 
-constexpr char kBudgetSpent[] = "la ruche a déjà fourni tout le texte que l'outil en lit";
-
 // An anonymous in-memory file; closes on leaving.
 class TMemoryFile {
   public:
@@ -103,7 +101,7 @@ TKeyLookup THive::Find(std::string_view path) const {
             if (!name) {
                 unnamed = {std::string(walked), "le nom d'une de ses sous-clés ne se lit pas"};
             } else if (!Charge(std::strlen(name.get()))) {
-                return {0, TUnreadableKey{std::string(walked), kBudgetSpent}};
+                return {0, TUnreadableKey{std::string(walked), kHiveTextBudgetSpent}};
             } else if (EqualIgnoringAsciiCase(name.get(), wanted)) {
                 node = *child;
             }
@@ -149,11 +147,16 @@ std::optional<std::vector<THiveValue>> THive::Values(hive_node_h key, std::strin
     std::vector<THiveValue> values;
     for (const hive_value_h* value = handles.get(); *value != 0; ++value) {
         THiveValue read{*value, "", hive_t_REG_NONE, 0, std::nullopt, TUnread::None};
-        if (hivex_value_type(handle_, *value, &read.type, &read.size) != 0) {
+        if (textLeft_ == 0) {
+            read.unread = TUnread::Budget;
+        } else if (hivex_value_type(handle_, *value, &read.type, &read.size) != 0) {
             read.unread = TUnread::Type;
         } else if (auto name = Name(*value, read.unread)) {
             read.name = std::move(*name);
             ReadText(read);
+        }
+        if (read.unread == TUnread::Budget) {
+            read.name.clear();
         }
         values.push_back(std::move(read));
     }

@@ -21,7 +21,7 @@ enum class TUnread {
     Name,     // its name does not decode; `name` is then empty
     Text,     // a string whose data does not decode
     TooLong,  // a string of more than kMaxCommandLineBytes, not read
-    Budget,   // not read: the hive's text budget is spent
+    Budget,   // not read, nor its name: the hive's text budget is spent
 };
 
 // One value of a key, as read.
@@ -44,7 +44,10 @@ inline constexpr std::size_t kMaxCommandLineBytes = 2 * (32767 + 1);
 // small crafted hive can make libhivex produce far more: many values, or many
 // entries of a list, may share one record that claims megabytes. Real keys of the
 // kinds read here hold a few kilobytes.
-inline constexpr std::size_t kHiveTextBudget = std::size_t{16} << 20;
+inline constexpr std::size_t kHiveTextBudget = std::size_t{4} << 20;
+// Why what lies past that budget is not read, in French.
+inline constexpr char kHiveTextBudgetSpent[] =
+    "la ruche a déjà fourni les 4 Mio de texte que l'outil en lit au plus";
 
 // A key on the way to one looked for whose subkeys libhivex cannot list (a damaged
 // list, or a list that holds fewer subkeys than the key declares).

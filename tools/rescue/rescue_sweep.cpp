@@ -75,7 +75,9 @@ class TOfflineSweep {
         for (const TUnreadableValue& value : unread.values) {
             Say(UnreadableValueLine(value));
         }
-        tally_.unreadableValues = static_cast<int>(unread.values.size());
+        for (const TUnreadableValue& value : unread.values) {
+            tally_.unreadableValues += value.count;
+        }
         // Each key that cannot be read is said once, for the first key looked for beyond it.
         std::vector<TKeyNotReached> keys = unread.keys;
         keys.insert(keys.end(), environment.KeysNotReached().begin(), environment.KeysNotReached().end());

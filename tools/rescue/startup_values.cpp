@@ -49,22 +49,15 @@ TFileFolder FolderAsSeen(const TInfectedFile& file, const TInstallation& install
     return seen;
 }
 
-// Why a value was not read, when its name is not known.
-std::string NameUnread(TUnread unread) {
-    return unread == TUnread::Name
-               ? "une valeur dont le nom ne se lit pas"
-               : "une valeur non lue : la ruche a déjà fourni tout le texte que l'outil en lit";
-}
-
-// Why a named value was not read.
-std::string TextUnread(TUnread unread) {
+// Why a value was not read.
+std::string UnreadReason(TUnread unread) {
     switch (unread) {
         case TUnread::Type:
             return "son type ne se lit pas";
+        case TUnread::Name:
+            return "une valeur dont le nom ne se lit pas";
         case TUnread::TooLong:
             return "plus de 32 767 caractères, plus long qu'une ligne de commande de Windows";
-        case TUnread::Budget:
-            return "non lue : la ruche a déjà fourni tout le texte que l'outil en lit";
         default:
             return "son texte ne se lit pas";
     }
@@ -89,15 +82,18 @@ std::vector<TStartupValue> ReadStartupValues(const THive& hive, TUnreadStartup& 
             unread.values.push_back({keyName, "", why});
             continue;
         }
+        int notRead = 0;  // past the hive's text budget
         for (THiveValue& value : *values) {
             const bool text = value.type == hive_t_REG_SZ || value.type == hive_t_REG_EXPAND_SZ;
-            if (value.unread == TUnread::Name || (value.unread == TUnread::Budget && value.name.empty())) {
+            if (value.unread == TUnread::Budget) {
+                ++notRead;
+            } else if (value.unread == TUnread::Name) {
                 // A value of another type is read past, whatever its name.
-                if (text || value.unread == TUnread::Budget) {
-                    unread.values.push_back({keyName, "", NameUnread(value.unread)});
+                if (text) {
+                    unread.values.push_back({keyName, "", UnreadReason(value.unread)});
                 }
             } else if (value.unread != TUnread::None) {
-                unread.values.push_back({keyName, value.name, TextUnread(value.unread)});
+                unread.values.push_back({keyName, value.name, UnreadReason(value.unread)});
             } else if (value.text) {
                 TStartupEntry entry{Utf8ToWideKeepingBytes(value.name),
                                     static_cast<std::uint32_t>(value.type),
@@ -105,6 +101,13 @@ std::vector<TStartupValue> ReadStartupValues(const THive& hive, TUnreadStartup& 
                 found.push_back({keyName, key.node, value.handle, view.wow64, std::move(value.name),
                                  std::move(*value.text), std::move(entry)});
             }
+        }
+        if (notRead > 0) {
+            unread.values.push_back({keyName, "",
+                                     std::to_string(notRead) +
+                                         (notRead > 1 ? " valeurs non lues : " : " valeur non lue : ") +
+                                         kHiveTextBudgetSpent,
+                                     notRead});
         }
     }
     return found;

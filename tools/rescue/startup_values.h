@@ -31,6 +31,7 @@ struct TUnreadableValue {
     std::string keyName;  // as Windows shows it
     std::string name;     // UTF-8; "" when the name is what cannot be read, or for the whole key
     std::string why;      // in French
+    int count = 1;        // how many values this stands for
 };
 
 // What of the Run keys could not be read.
