@@ -23,9 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An infected file as found, and its line in the report.
+// An infected file as found, what tells it from a file put in its place, and its
+// line in the report.
 struct THit {
     TInfectedFile file;
+    TFileIdentity identity;
     std::string line;
 };
 
@@ -118,7 +120,7 @@ class TOfflineSweep {
         }
         for (const THit& hit : hits_) {
             std::string why;
-            const bool erased = EraseFile(hit.file.mounted, why);
+            const bool erased = EraseFile(hit.file.mounted, hit.identity, why);
             tally_.erased += erased ? 1 : 0;
             notRemoved_ = notRemoved_ || !erased;
             Say(hit.line + EraseOutcome(erased, why));
@@ -146,7 +148,11 @@ class TOfflineSweep {
         const std::string name = file.filename().native();
         const std::wstring windowsPath = windowsFolder + Utf8ToWideKeepingBytes(name);
         TVirusInfo info;
-        const bool read = scanner_.Scan(file, info);
+        // Scanned through the descriptor that told its identity: what is erased later
+        // is this very file, or nothing.
+        TFileIdentity identity;
+        const TDescriptor open = OpenToScan(file, identity);
+        const bool read = open.Get() >= 0 && scanner_.ScanOpen(open.Get(), info);
         tally_.sweep.CountFile(read, info.Found);
         if (!read) {
             Say(UnreadableLine(windowsPath, file));
@@ -155,8 +161,9 @@ class TOfflineSweep {
         if (!info.Found) {
             return;
         }
-        hits_.push_back(
-            {{file, windowsFolder, name}, HitLine(Cp1252ToUtf8(info.VirusName), windowsPath, file)});
+        hits_.push_back({{file, windowsFolder, name},
+                         identity,
+                         HitLine(Cp1252ToUtf8(info.VirusName), windowsPath, file)});
         Say(hits_.back().line);
     }
 
