@@ -62,6 +62,10 @@ std::string MountPointLine(const std::wstring& windowsPath, const std::filesyste
     return "Point de montage, non analysé : " + Shown(windowsPath, mounted);
 }
 
+std::string LinkLine(const std::wstring& windowsPath, const std::filesystem::path& mounted) {
+    return "Lien symbolique, non analysé : " + Shown(windowsPath, mounted);
+}
+
 std::string UnreadableValueLine(const TUnreadableValue& value) {
     return "Valeur autorun illisible dans " + value.keyName + " : " +
            (value.name.empty() ? std::string() : Printable(value.name) + " ") + "(" + Printable(value.why) +
@@ -130,6 +134,9 @@ std::string ClosingLines(bool clean, const TRescueTally& tally, const std::files
     if (tally.skipped > 0) {
         lines +=
             ", " + Count(tally.skipped, "point de montage non analysé", "points de montage non analysés");
+    }
+    if (tally.links > 0) {
+        lines += ", " + Count(tally.links, "lien symbolique non analysé", "liens symboliques non analysés");
     }
     return lines + ".\n";
 }

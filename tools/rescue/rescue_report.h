@@ -28,6 +28,9 @@ std::string UnreadableLine(const std::wstring& windowsPath, const std::filesyste
 // "Point de montage, non analysé : C:\...\Temp\ (/mnt/.../Temp)": a folder or file of
 // the volume over which something else is mounted; what lies there is not the volume's.
 std::string MountPointLine(const std::wstring& windowsPath, const std::filesystem::path& mounted);
+// "Lien symbolique, non analysé : C:\...\Temp\ (/mnt/.../Temp)": a folder to scan
+// that is a link (a junction as ntfs-3g shows it), which may lead off the volume.
+std::string LinkLine(const std::wstring& windowsPath, const std::filesystem::path& mounted);
 // "Valeur autorun illisible dans HKLM\...\Run : NAME (why)".
 std::string UnreadableValueLine(const TUnreadableValue& value);
 // "clé illisible sur le chemin de HKLM\...\Run : HKLM\...\Windows (why)".
@@ -44,6 +47,7 @@ std::string UnreadStartupLine(int files);
 struct TRescueTally {
     TSweepTally sweep;  // the files, counted as every run counts them
     int skipped = 0;    // mount points passed over
+    int links = 0;      // folders that are links, passed over
     int erased = 0;
     int values = 0;
     int removed = 0;

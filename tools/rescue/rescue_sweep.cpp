@@ -42,6 +42,12 @@ class TOfflineSweep {
 
     void ScanFolder(const fs::path& folder) {
         const std::wstring windowsFolder = WindowsPath(system_.installation, folder) + L'\\';
+        std::error_code linkError;
+        if (fs::is_symlink(fs::symlink_status(folder, linkError))) {
+            Say(LinkLine(windowsFolder, folder));
+            ++tally_.links;
+            return;
+        }
         if (!OnTheVolume(folder)) {
             Say(MountPointLine(windowsFolder, folder));
             ++tally_.skipped;
@@ -129,7 +135,7 @@ class TOfflineSweep {
 
     int ExitStatus() const {
         if (notRemoved_ || unreadable_ || tally_.sweep.unexamined > 0 || tally_.skipped > 0 ||
-            tally_.unreadableValues > 0 || tally_.unreadableKeys > 0) {
+            tally_.links > 0 || tally_.unreadableValues > 0 || tally_.unreadableKeys > 0) {
             return kExitTrouble;
         }
         return tally_.sweep.hits > 0 ? kExitFound : kExitClean;

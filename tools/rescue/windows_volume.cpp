@@ -42,16 +42,30 @@ std::vector<fs::path> FindAlong(std::vector<fs::path> starts, std::initializer_l
     return starts;
 }
 
-// Each profile's temporary folder under `profiles` (a folder at the volume's root).
+// The entries of `folder` named `name` in any case that are folders or symbolic links:
+// a folder to scan that is a link (a junction as ntfs-3g shows it) is named in the
+// report as not analysed, never passed over in silence.
+std::vector<fs::path> FindFoldersToScan(const fs::path& folder, std::string_view name) {
+    return FindEntries(folder, name, [](const fs::file_status& status) {
+        return fs::is_directory(status) || fs::is_symlink(status);
+    });
+}
+
+// Each profile's temporary folder under `profiles` (a folder at the volume's root),
+// reached through `way` and then `temp`.
 void AddProfileTemps(const fs::path& root, std::string_view profilesName,
-                     std::initializer_list<std::string_view> temp, std::vector<fs::path>& folders) {
+                     std::initializer_list<std::string_view> way, std::string_view temp,
+                     std::vector<fs::path>& folders) {
     for (const fs::path& profilesFolder : FindFolders(root, profilesName)) {
         std::vector<fs::directory_entry> profiles;
         ListFolder(profilesFolder, profiles);
         for (const fs::directory_entry& profile : profiles) {
             std::error_code error;
-            if (fs::is_directory(profile.symlink_status(error))) {
-                for (fs::path& found : FindAlong({profile.path()}, temp)) {
+            if (!fs::is_directory(profile.symlink_status(error))) {
+                continue;
+            }
+            for (const fs::path& parent : FindAlong({profile.path()}, way)) {
+                for (fs::path& found : FindFoldersToScan(parent, temp)) {
                     folders.push_back(std::move(found));
                 }
             }
@@ -123,15 +137,15 @@ std::vector<fs::path> FoldersToScan(const TInstallation& installation) {
     const fs::path& windows = installation.windows;
     std::vector<fs::path> folders;
     for (const char* name : {"system", "system32", "SysWOW64"}) {
-        for (fs::path& found : FindFolders(windows, name)) {
+        for (fs::path& found : FindFoldersToScan(windows, name)) {
             folders.push_back(std::move(found));
         }
     }
     folders.push_back(windows);
-    for (fs::path& found : FindFolders(windows, "Temp")) {
+    for (fs::path& found : FindFoldersToScan(windows, "Temp")) {
         folders.push_back(std::move(found));
     }
-    AddProfileTemps(installation.root, "Documents and Settings", {"Local Settings", "Temp"}, folders);
-    AddProfileTemps(installation.root, "Users", {"AppData", "Local", "Temp"}, folders);
+    AddProfileTemps(installation.root, "Documents and Settings", {"Local Settings"}, "Temp", folders);
+    AddProfileTemps(installation.root, "Users", {"AppData", "Local"}, "Temp", folders);
     return folders;
 }
