@@ -2,6 +2,7 @@
 
 #include "ascii_case.h"
 #include "autorun_match.h"
+#include "cleaning_lock.h"
 #include "cli_print.h"
 #include "cli_signatures.h"
 #include "offline_environment.h"
@@ -121,6 +122,11 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
     }
     auto system = OpenOffline(root, err);
     if (!system) {
+        return kExitTrouble;
+    }
+    std::optional<TCleaningLock> lock;
+    if (args.clean && !lock.emplace(system->installation.hive.parent_path()).Held()) {
+        err << kProgram << " : " << lock->Why() << " : rien n'a été fait\n";
         return kExitTrouble;
     }
     if (HiveIsDirty(system->hiveBytes)) {
