@@ -9,6 +9,7 @@
 #include "offline_hive.h"
 #include "rescue_report.h"
 #include "rescue_sweep.h"
+#include "system_check.h"
 #include "volume_files.h"
 #include "volume_mounts.h"
 #include "wide_text.h"
@@ -111,6 +112,10 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
 
 int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
     const fs::path root = VolumeRoot(args.root);
+    if (const auto missing = MissingFromTheSystem(root)) {
+        err << kProgram << " : " << *missing << " : rien n'a été fait\n";
+        return kExitTrouble;
+    }
     // Refused before anything is read, let alone changed.
     if (args.clean && MountedReadOnly(root)) {
         err << ReadOnlyMessage(root);
