@@ -1,6 +1,6 @@
 #include "cleaning_lock.h"
 
-#include "cli_print.h"
+#include "report_text.h"
 #include "quiet_open_posix.h"
 
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 TCleaningLock::TCleaningLock(const std::filesystem::path& folder)
     : folder_(OpenQuietly(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (folder_.Get() < 0) {
-        why_ = "le dossier " + PrintablePath(folder) + " ne peut pas être ouvert pour y poser un verrou (" +
+        why_ = "le dossier " + ReportPath(folder) + " ne peut pas être ouvert pour y poser un verrou (" +
                std::strerror(errno) + ")";
         return;
     }
@@ -20,11 +20,11 @@ TCleaningLock::TCleaningLock(const std::filesystem::path& folder)
         if (::flock(folder_.Get(), LOCK_EX | LOCK_NB) == 0) {
             held_ = true;
         } else if (errno == EWOULDBLOCK) {
-            why_ = "un autre nettoyage de ce volume est en cours (le dossier " + PrintablePath(folder) +
+            why_ = "un autre nettoyage de ce volume est en cours (le dossier " + ReportPath(folder) +
                    " est verrouillé)";
             return;
         } else if (errno != EINTR) {
-            why_ = "le dossier " + PrintablePath(folder) + " ne peut pas être verrouillé (" +
+            why_ = "le dossier " + ReportPath(folder) + " ne peut pas être verrouillé (" +
                    std::strerror(errno) + ")";
             return;
         }

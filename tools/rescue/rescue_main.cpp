@@ -3,7 +3,7 @@
 
 #include "rescue_args.h"
 
-#include "cli_print.h"
+#include "report_text.h"
 
 #include <exception>
 #include <iostream>
@@ -35,7 +35,7 @@ struct TDispatch {
     }
     int operator()(const TRescueVersion& version) const {
         std::cout << "scourwell-rescue " << SCOURWELL_VERSION_TEXT << "\n"
-                  << "fichier de signatures par défaut : " << PrintablePath(version.defaultSignatures)
+                  << "fichier de signatures par défaut : " << ReportPath(version.defaultSignatures)
                   << " (sf.dat à côté du programme)\n";
         return kExitClean;
     }
@@ -46,7 +46,7 @@ struct TDispatch {
 // the status tells a script that the run is not a verdict.
 int Stopped(std::string_view why) {
     std::cout.flush();
-    std::cerr << "scourwell-rescue : arrêt avant la fin (" << Printable(why)
+    std::cerr << "scourwell-rescue : arrêt avant la fin (" << ReportText(why)
               << ") : le rapport ci-dessus est incomplet et rien d'autre n'a été fait\n";
     return kExitTrouble;
 }

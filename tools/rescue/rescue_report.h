@@ -56,9 +56,14 @@ struct TRescueTally {
 };
 std::string ClosingLines(bool clean, const TRescueTally& tally, const std::filesystem::path& root);
 
-// `text` as one word for a POSIX shell: as it is when it holds only characters no
-// shell treats specially, else between single quotes (a quote written '\'').
+// `text` as one word for a shell, in printable text: as it is when it holds only
+// characters no shell treats specially; else between single quotes (a quote written
+// '\''); or, when it holds a character that prints escaped (a control, a byte outside
+// UTF-8, a bidirectional control), as $'...' with that character's bytes as \xHH.
 std::string ShellWord(const std::string& text);
+// The same, after "-- " when it starts with a dash, so that no command takes it for an
+// option.
+std::string ShellArgument(const std::string& text);
 
 // Why --clean refuses a volume mounted read-only, and what to do: the commands name
 // the mount point that holds `root` and, where the system tells it, its device.

@@ -3,7 +3,7 @@
 #include "ascii_case.h"
 #include "autorun_match.h"
 #include "cleaning_lock.h"
-#include "cli_print.h"
+#include "report_text.h"
 #include "cli_signatures.h"
 #include "offline_environment.h"
 #include "offline_hive.h"
@@ -67,13 +67,13 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
     std::error_code error;
     const std::uintmax_t size = fs::file_size(hive, error);
     if (!error && size > kMaxHiveSize) {
-        err << kProgram << " : la ruche du registre " << PrintablePath(hive) << " fait " << (size >> 20)
+        err << kProgram << " : la ruche du registre " << ReportPath(hive) << " fait " << (size >> 20)
             << " Mio, plus que les " << (kMaxHiveSize >> 20)
             << " Mio qu'une ruche SOFTWARE atteint : elle n'est pas lue, rien n'a été fait\n";
         return std::nullopt;
     }
     if (MountIdentityOf(hive) != MountIdentityOf(root)) {
-        err << kProgram << " : la ruche du registre " << PrintablePath(hive)
+        err << kProgram << " : la ruche du registre " << ReportPath(hive)
             << " est sur un autre montage que le volume : rien n'a été fait\n";
         return std::nullopt;
     }
@@ -83,8 +83,8 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
         system.hive = THive::FromBytes(system.hiveBytes, false, why);
     }
     if (!system.hive) {
-        err << kProgram << " : la ruche du registre " << PrintablePath(hive)
-            << " est illisible ou endommagée (" << why << ") : rien n'a été fait\n";
+        err << kProgram << " : la ruche du registre " << ReportPath(hive) << " est illisible ou endommagée ("
+            << why << ") : rien n'a été fait\n";
         return std::nullopt;
     }
     const TTextLookup found = system.hive->Text(kCurrentVersion, "SystemRoot");
@@ -96,10 +96,10 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
     const std::optional<std::string>& systemRoot = found.text;
     if (!systemRoot ||
         !NamesWindowsFolder(Utf8ToWideKeepingBytes(*systemRoot), system.installation.windows)) {
-        err << kProgram << " : la ruche " << PrintablePath(hive) << " ne nomme pas "
-            << PrintablePath(system.installation.windows.filename())
+        err << kProgram << " : la ruche " << ReportPath(hive) << " ne nomme pas "
+            << ReportPath(system.installation.windows.filename())
             << " comme dossier Windows (valeur SystemRoot de HKLM\\SOFTWARE\\" << kCurrentVersion
-            << (systemRoot ? " : " + Printable(*systemRoot) : std::string(" absente"))
+            << (systemRoot ? " : " + ReportText(*systemRoot) : std::string(" absente"))
             << ") : rien n'a été fait\n";
         return std::nullopt;
     }
@@ -143,7 +143,7 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
             << " : attention, la ruche n'a pas été refermée par Windows : les clés autorun lues "
                "peuvent ne pas être à jour\n";
     }
-    out << "Windows " << Printable(WideToUtf8RestoringBytes(system->systemRoot)) << " ("
-        << PrintablePath(system->installation.windows) << ")\n";
+    out << "Windows " << ReportText(WideToUtf8RestoringBytes(system->systemRoot)) << " ("
+        << ReportPath(system->installation.windows) << ")\n";
     return SweepOffline(*system, args.clean, out);
 }

@@ -2,7 +2,7 @@
 
 #include "cli_file_scan.h"
 #include "cli_folder.h"
-#include "cli_print.h"
+#include "report_text.h"
 #include "hive_rewrite.h"
 #include "offline_environment.h"
 #include "rescue_report.h"
@@ -55,8 +55,8 @@ class TOfflineSweep {
         }
         std::vector<fs::directory_entry> entries;
         if (!ListFolder(folder, entries)) {
-            Say("Dossier illisible : " + Printable(WideToUtf8RestoringBytes(windowsFolder)) + " (" +
-                PrintablePath(folder) + ")");
+            Say("Dossier illisible : " + ReportText(WideToUtf8RestoringBytes(windowsFolder)) + " (" +
+                ReportPath(folder) + ")");
             unreadable_ = true;
             return;
         }
@@ -186,7 +186,7 @@ class TOfflineSweep {
         const bool removed =
             RemoveHiveValues(system_.installation.hive, system_.hiveBytes, removals, maxSize, backup, why);
         if (!backup.empty()) {
-            Say("Copie de la ruche avant modification : " + PrintablePath(backup));
+            Say("Copie de la ruche avant modification : " + ReportPath(backup));
         }
         tally_.removed = removed ? static_cast<int>(matched_.size()) : 0;
         notRemoved_ = notRemoved_ || !removed;

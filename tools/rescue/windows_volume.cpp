@@ -3,7 +3,7 @@
 #include "ascii_case.h"
 #include "autorun_match.h"
 #include "cli_folder.h"
-#include "cli_print.h"
+#include "report_text.h"
 #include "wide_text.h"
 
 namespace {
@@ -88,7 +88,7 @@ std::optional<fs::path> FindFile(const fs::path& folder, std::string_view name) 
 std::optional<TInstallation> FindInstallation(const fs::path& root, std::string& why) {
     std::vector<fs::directory_entry> entries;
     if (!ListFolder(root, entries)) {
-        why = PrintablePath(root) + " ne peut pas être lu (absent, pas un dossier, ou accès refusé)";
+        why = ReportPath(root) + " ne peut pas être lu (absent, pas un dossier, ou accès refusé)";
         return std::nullopt;
     }
     std::vector<TInstallation> found;
@@ -110,13 +110,13 @@ std::optional<TInstallation> FindInstallation(const fs::path& root, std::string&
         return found.front();
     }
     if (found.size() > 1) {
-        why = "plusieurs installations de Windows sur ce volume (" + PrintablePath(found[0].windows) + ", " +
-              PrintablePath(found[1].windows) + "...) : rien n'a été fait";
+        why = "plusieurs installations de Windows sur ce volume (" + ReportPath(found[0].windows) + ", " +
+              ReportPath(found[1].windows) + "...) : rien n'a été fait";
     } else if (!withoutHive.empty()) {
-        why = "la ruche du registre SOFTWARE manque dans " + PrintablePath(withoutHive.front()) +
+        why = "la ruche du registre SOFTWARE manque dans " + ReportPath(withoutHive.front()) +
               " : sans elle, les clés autorun ne peuvent pas être lues";
     } else {
-        why = PrintablePath(root) +
+        why = ReportPath(root) +
               " n'est pas un volume système Windows : aucun dossier (WINDOWS, Windows, WINNT...) à sa "
               "racine ne contient System32\\config\\SOFTWARE";
     }
