@@ -6,6 +6,7 @@
 #include "infected_volume.h"
 #include "measured_run.h"
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -89,6 +90,22 @@ TEST_F(RescueTest, RunningOutOfMemoryEndsTheRunWithALineAndStatus2) {
         run.err,
         "scourwell-rescue : arrêt avant la fin (pas assez de mémoire) : le rapport ci-dessus est incomplet "
         "et rien d'autre n'a été fait\n");
+}
+
+TEST_F(RescueTest, ATerabyteSparseFileIsScannedByItsDataOnly) {
+    PlantHive({});
+    const fs::path file = Plant("Windows/Temp/huge.bin", "");
+    fs::resize_file(file, std::uintmax_t{1} << 40);  // holes only, on any file system that keeps them
+    std::ofstream(file, std::ios::in | std::ios::out | std::ios::binary)
+            .seekp((std::streamoff{1} << 40) - 4096)
+        << kInfectedBytes;
+    // A full read of a terabyte of holes takes minutes; `timeout` ends it after 20 s.
+    const TToolRun run = RunProgram("/usr/bin/timeout", {"20", RESCUE_PATH, "--signatures", signatures, root},
+                                    root.parent_path() / "scratch");
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_TRUE(HasLine(
+        run.out, "Virus Blackmal.Test trouvé dans C:\\Windows\\Temp\\huge.bin (" + file.string() + ")"))
+        << run.out;
 }
 
 }  // namespace
