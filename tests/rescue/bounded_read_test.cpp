@@ -14,8 +14,14 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kLaunching = "C:\\WINDOWS\\Temp\\w.exe";
+#ifdef RESCUE_SANITIZED
+constexpr bool kMeasured = false;  // see tests/rescue/CMakeLists.txt
+#else
+constexpr bool kMeasured = true;
+#endif
 constexpr long kMostKiB = 64 * 1024;
-constexpr std::size_t kAddressSpace = std::size_t{1} << 30;  // so that a run that grows fails alone
+// So that a run that grows fails alone; none under the sanitizers.
+constexpr std::size_t kAddressSpace = kMeasured ? std::size_t{1} << 30 : 0;
 
 // The end of a long report, for a failure's message.
 std::string Tail(const std::string& text) {
@@ -63,7 +69,7 @@ TEST_F(RescueTest, ValuesClaimingMegabytesAreReadWithinBoundsAndNoFileIsErased) 
         const TMeasuredRun detection =
             RunMeasured(RESCUE_PATH, {"--signatures", signatures, root}, scratch, kAddressSpace);
         EXPECT_EQ(detection.exitCode, 2) << detection.err << " signal " << detection.signal;
-        EXPECT_LT(detection.peakKiB, kMostKiB);
+        EXPECT_TRUE(!kMeasured || detection.peakKiB < kMostKiB) << detection.peakKiB << " KiB";
         EXPECT_TRUE(HasLine(detection.out, "Clé autorun registry trouvée dans HKLM\\SOFTWARE\\" +
                                                std::string(kRunKey) + " : W = " + kLaunching))
             << Tail(detection.out);
@@ -73,7 +79,7 @@ TEST_F(RescueTest, ValuesClaimingMegabytesAreReadWithinBoundsAndNoFileIsErased) 
         const TMeasuredRun cleaning =
             RunMeasured(RESCUE_PATH, {"--signatures", signatures, "--clean", root}, scratch, kAddressSpace);
         EXPECT_EQ(cleaning.exitCode, 2) << cleaning.err << " signal " << cleaning.signal;
-        EXPECT_LT(cleaning.peakKiB, kMostKiB);
+        EXPECT_TRUE(!kMeasured || cleaning.peakKiB < kMostKiB) << cleaning.peakKiB << " KiB";
         EXPECT_TRUE(fs::exists(file));
         EXPECT_TRUE(FileBytes(hive) == before) << "the hive changed";
         EXPECT_TRUE(HasLine(cleaning.out, kNothingErasedForWhatWasNotRead)) << Tail(cleaning.out);
@@ -81,6 +87,9 @@ TEST_F(RescueTest, ValuesClaimingMegabytesAreReadWithinBoundsAndNoFileIsErased) 
 }
 
 TEST_F(RescueTest, RunningOutOfMemoryEndsTheRunWithALineAndStatus2) {
+    if (!kMeasured) {
+        GTEST_SKIP() << "the sanitizers need more address space than the bound this test sets";
+    }
     const fs::path hive = PlantHive({});
     fs::resize_file(hive, 200u << 20);  // sparse: costs no disk, under the 512 MiB a hive may hold
     const TMeasuredRun run = RunMeasured(RESCUE_PATH, {"--signatures", signatures, root},

@@ -22,8 +22,9 @@ std::string Contents(const std::filesystem::path& file) {
 
 TMeasuredRun RunMeasured(const std::filesystem::path& program, const std::vector<std::string>& args,
                          const std::filesystem::path& scratch, std::size_t addressSpace) {
-    std::vector<std::string> words{PRLIMIT_PATH, "--as=" + std::to_string(addressSpace), "--",
-                                   program.string()};
+    std::vector<std::string> words{
+        PRLIMIT_PATH, "--as=" + (addressSpace > 0 ? std::to_string(addressSpace) : std::string("unlimited")),
+        "--", program.string()};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) {

@@ -14,7 +14,8 @@ struct TMeasuredRun {
     std::string err;
 };
 
-// The program runs through prlimit with at most `addressSpace` bytes of address space,
-// so that a program that grows without end fails alone rather than with the machine.
+// The program runs through prlimit with at most `addressSpace` bytes of address space
+// (0: no bound), so that a program that grows without end fails alone rather than with
+// the machine.
 TMeasuredRun RunMeasured(const std::filesystem::path& program, const std::vector<std::string>& args,
                          const std::filesystem::path& scratch, std::size_t addressSpace);
