@@ -1,27 +1,31 @@
 # The rescue archive scourwell-rescue-<version>-linux-x86_64.tar.gz, made by the native
 # build: scourwell-rescue, sfdat, sf.dat, LISEZMOI-secours.txt and SHA256SUMS in one
 # folder, for a technician who boots a live Linux with no compiler and no libhivex.
-# The programs carry libhivex and the C++ runtime inside and need only the C library
-# (glibc) of the system they run on; the oldest one they start on is stated below,
-# in LISEZMOI-secours.txt and in the README, and tests/release checks it.
+# The programs are linked statically: nothing of the running system's C library is
+# used, so they start whatever its version (a dynamically linked glibc program refuses
+# to start on an older glibc, with the status that means "found" to a script). What
+# they need of the kernel is stated below, in LISEZMOI-secours.txt and in the README.
 if(NOT TARGET scourwell-rescue OR SCOURWELL_SANITIZE)
     return()
 endif()
 
-# The newest glibc symbol version the programs need, as built on Debian 12: glibc 2.36's
-# own start-up code asks for 2.34, GCC 12's static unwinder for 2.35 (_dl_find_object)
-# and its static C++ runtime for 2.36 (arc4random, behind std::random_device).
-set(SCOURWELL_GLIBC_FLOOR 2.36)
+# The oldest kernel the programs run on: statx's mount ID (STATX_MNT_ID) came with
+# Linux 5.8, memfd_create with 3.17; the tool refuses a kernel without the first.
+set(SCOURWELL_KERNEL_FLOOR 5.8)
 
 # Every program of this build, its tests included, links Debian's libhivex.a; it needs
 # nothing beyond the C library (its XML output lives in the hivexml program, not here).
 find_library(SCOURWELL_HIVEX_ARCHIVE NAMES libhivex.a REQUIRED)
 set_property(TARGET PkgConfig::HIVEX PROPERTY INTERFACE_LINK_LIBRARIES ${SCOURWELL_HIVEX_ARCHIVE})
 foreach(program scourwell-rescue sfdat)
-    # The C++ runtime inside, and no symbol table: two builds of one commit give the same
+    # Everything inside, and no symbol table: two builds of one commit give the same
     # bytes, whatever folder they were built in.
-    target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc -s)
+    target_link_options(${program} PRIVATE -static -s)
 endforeach()
+# libhivex converts names and strings with iconv, which a static glibc does only by
+# loading the running system's gconv modules: the program has its own strict
+# conversions under iconv's names instead (sfdat converts no text).
+target_sources(scourwell-rescue PRIVATE ${CMAKE_SOURCE_DIR}/tools/rescue/iconv_replacement.cpp)
 
 configure_file(LISEZMOI-secours.txt.in ${CMAKE_CURRENT_BINARY_DIR}/LISEZMOI-secours.txt @ONLY)
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The value named `to` (an ASCII name) now points at the data cell of the value named
 // `from`, with its length: two values share one cell.
@@ -18,6 +19,20 @@ void ClaimBins(const std::filesystem::path& hive, std::uint32_t bytes);
 // bytes at most, in a bin added at the end of the hive.
 void StoreAsBigData(const std::filesystem::path& hive, const std::string& name, const std::string& data);
 
+// Every value of `names` (ASCII names) claims `claimed` bytes of one "db" record whose
+// segments are all one cell of 16,344 bytes of text: a small hive whose values
+// libhivex reads as megabytes each.
+void ShareBigDataRecord(const std::filesystem::path& hive, const std::vector<std::string>& names,
+                        std::uint32_t claimed);
+
+// Every value of `names` (ASCII names) holds `data`, from one cell they all point at.
+void ShareOneDataCell(const std::filesystem::path& hive, const std::vector<std::string>& names,
+                      const std::string& data);
+
 // The value whose name libhivex stored in UTF-16 as `utf16Name` (its bytes) gets an
 // unpaired surrogate for its first character: a name that does not decode.
 void BreakValueName(const std::filesystem::path& hive, const std::string& utf16Name);
+
+// The key named `key` (an ASCII name that only one key of the hive has) declares one
+// subkey more than its list holds: libhivex then refuses to list its subkeys.
+void OverstateSubkeys(const std::filesystem::path& hive, const std::string& key);

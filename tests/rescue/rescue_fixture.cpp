@@ -166,6 +166,18 @@ bool HasLine(const std::string& text, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+bool HasLineStarting(const std::string& text, const std::string& part) {
+    const auto lines = Lines(text);
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.starts_with(part); });
+}
+
+bool HasLineEnding(const std::string& text, const std::string& part) {
+    const auto lines = Lines(text);
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.ends_with(part); });
+}
+
 std::string Differences(const TTreeState& before, const TTreeState& after) {
     std::string differences;
     for (const auto& [name, state] : before) {

@@ -18,6 +18,11 @@ inline constexpr char kWowRunKey[] = "Wow6432Node\\Microsoft\\Windows\\CurrentVe
 // The signature the tests' signature file holds, and bytes it finds.
 inline constexpr char kVirusName[] = "Blackmal.Test";
 extern const std::string kInfectedBytes;
+// What a cleaning says when part of the Run keys could not be read and one file was found.
+inline constexpr char kNothingErasedForWhatWasNotRead[] =
+    "Aucun fichier n'a été supprimé (1 fichier contaminé) : une clé ou une valeur autorun n'a pas pu être "
+    "lue, "
+    "et un fichier effacé pourrait y laisser une valeur qui le lance.";
 
 // Everything about one entry of a tree that a change would show: its kind, mode,
 // size, its three times to the nanosecond, and a file's bytes.
@@ -73,3 +78,6 @@ std::string FileBytes(const std::filesystem::path& path);
 std::vector<std::string> Lines(const std::string& text);
 // Whether `text` holds `line` as a whole line.
 bool HasLine(const std::string& text, const std::string& line);
+// Whether a line of `text` starts, or ends, with `part`.
+bool HasLineStarting(const std::string& text, const std::string& part);
+bool HasLineEnding(const std::string& text, const std::string& part);

@@ -1,5 +1,6 @@
 // rescue_sample_hive OUT: writes a SOFTWARE hive with SystemRoot C:\WINDOWS and a few
-// start-up values in both views, for bench/rescue and for trying the tool by hand.
+// start-up values in both views (one named outside Latin-1), for bench/rescue, the
+// release archive's test and trying the tool by hand.
 
 #include "hive_builder.h"
 
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
             {{"Microsoft\\Windows NT\\CurrentVersion", {{"SystemRoot", 1, RegistryString("C:\\WINDOWS")}}},
              {"Microsoft\\Windows\\CurrentVersion\\Run",
               {{"Update", 2, RegistryString("%SystemRoot%\\system32\\update.exe /s")},
-               {"Vendor", 1, RegistryString("\"C:\\Program Files\\Vendor\\Update.exe\" /background")}}},
+               {"Vendor", 1, RegistryString("\"C:\\Program Files\\Vendor\\Update.exe\" /background")},
+               {"日本", 1, RegistryString("\"C:\\Program Files\\Vendor\\jp.exe\"")}}},
              {"Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run",
               {{"Helper", 2, RegistryString("%windir%\\Temp\\helper.exe")}}}});
     } catch (const std::exception& error) {

@@ -1,8 +1,11 @@
 #pragma once
-// How the command-line tools scan a file: the engine's ScanFile, reading 1 MiB at a
-// time, each block matched as soon as it has arrived. The kernel's read-ahead fetches
-// the next part of the file from the disk while a block is matched. The window program
-// keeps ScanFile's own 32,000-byte blocks.
+// How the command-line tools scan a file: 1 MiB read at a time, each block matched as
+// soon as it has arrived, with the bytes that end the block before in front so that a
+// signature across two blocks is still found. The kernel's read-ahead fetches the
+// next part of the file from the disk while a block is matched. On Linux a file is
+// read through its descriptor, its holes skipped where the file system tells where
+// they are; on Windows the engine's ScanFile reads it. The window program keeps
+// ScanFile's own 32,000-byte blocks.
 
 #include "bcs_scan.h"
 
@@ -20,9 +23,11 @@ class TFileScanner {
 
     // As ScanFile: true when the file was opened and read to its end, `info` then
     // holding the answer; false when it cannot be opened or read, `info` untouched.
-    bool Scan(const std::filesystem::path& path, TVirusInfo& info) {
-        return ScanFile(path, {buffer_.get(), kBufferSize}, info, kToolReadBlockSize);
-    }
+    bool Scan(const std::filesystem::path& path, TVirusInfo& info);
+#ifndef _WIN32
+    // The same for a file already open for reading, from its start.
+    bool ScanOpen(int fd, TVirusInfo& info);
+#endif
 
   private:
     // A whole block, the bytes carried in front of it, and room to align it.

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
+constexpr std::string_view kHex = "0123456789ABCDEF";
 
 void AppendEscaped(std::string& out, std::string_view prefix, unsigned value) {
     out += prefix;
@@ -13,9 +13,40 @@ void AppendEscaped(std::string& out, std::string_view prefix, unsigned value) {
     out += kHex[value & 15];
 }
 
+// The characters that can turn a line of text around on the screen, or end it.
+bool BidiOrSeparator(char32_t c) {
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           c == 0x2028 || c == 0x2029;
+}
+
+// Whether `text` starts with `count` digits as the escapes write them.
+bool HexDigits(std::string_view text, std::size_t count) {
+    return text.size() >= count && text.substr(0, count).find_first_not_of(kHex) == std::string_view::npos;
+}
+
+// Whether a backslash before `rest` could be read as the start of an escape: another
+// backslash, "x" and two digits, "u" and four, or a character that prints escaped.
+bool ReadsAsEscape(std::string_view rest) {
+    return !rest.empty() &&
+           (rest[0] == '\\' || (rest[0] == 'x' && HexDigits(rest.substr(1), 2)) ||
+            (rest[0] == 'u' && HexDigits(rest.substr(1), 4)) || PrintsEscaped(rest, TPrintStyle::Exact));
+}
+
 }  // namespace
 
-std::string Printable(std::string_view utf8) {
+bool PrintsEscaped(std::string_view utf8, TPrintStyle style) {
+    char32_t c = 0;
+    if (utf8.empty()) {
+        return false;
+    }
+    if (Utf8SequenceLength(utf8, c) == 0) {
+        return true;
+    }
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) ||
+           (style == TPrintStyle::Exact && BidiOrSeparator(c));
+}
+
+std::string Printable(std::string_view utf8, TPrintStyle style) {
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
@@ -30,6 +61,11 @@ std::string Printable(std::string_view utf8) {
             AppendEscaped(out, "\\x", codePoint);
         } else if (codePoint >= 0x80 && codePoint <= 0x9F) {
             AppendEscaped(out, "\\u00", codePoint);
+        } else if (style == TPrintStyle::Exact && BidiOrSeparator(codePoint)) {
+            AppendEscaped(out, "\\u", codePoint >> 8);
+            AppendEscaped(out, "", codePoint & 0xFF);
+        } else if (style == TPrintStyle::Exact && codePoint == '\\' && ReadsAsEscape(utf8.substr(1))) {
+            out += "\\\\";
         } else {
             out.append(utf8.substr(0, length));
         }
@@ -46,6 +82,6 @@ std::string ToUtf8(const std::filesystem::path& path) {
 #endif
 }
 
-std::string PrintablePath(const std::filesystem::path& path) {
-    return Printable(ToUtf8(path));
+std::string PrintablePath(const std::filesystem::path& path, TPrintStyle style) {
+    return Printable(ToUtf8(path), style);
 }

@@ -43,8 +43,15 @@ TOfflineEnvironment::TOfflineEnvironment(const THive& hive, const std::wstring& 
     Add(L"SystemDrive", folder.substr(0, 2));
     // Their stored values may themselves name the three above ("%SystemDrive%\ProgramData").
     for (const TFromHive& from : kFromHive) {
-        if (const auto text = hive.Text(from.key, from.value)) {
-            Add(from.variable, Expand(Utf8ToWideKeepingBytes(*text)));
+        const TTextLookup found = hive.Text(from.key, from.value);
+        if (found.text) {
+            Add(from.variable, Expand(Utf8ToWideKeepingBytes(*found.text)));
+        }
+        const bool told = std::any_of(
+            notReached_.begin(), notReached_.end(),
+            [&from](const TKeyNotReached& key) { return key.sought == SoftwareKeyName(from.key); });
+        if (found.unreadable && !told) {
+            notReached_.push_back(NotReached(from.key, *found.unreadable));
         }
     }
 }

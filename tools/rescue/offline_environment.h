@@ -2,12 +2,12 @@
 // The system-wide environment variables of the offline Windows, as far as its
 // SOFTWARE hive tells them, and the expansion of %NAME% in a start-up command line.
 
+#include "software_keys.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-class THive;
 
 class TOfflineEnvironment {
   public:
@@ -23,7 +23,11 @@ class TOfflineEnvironment {
     // guess.
     std::wstring Expand(std::wstring_view text) const;
 
+    // The keys holding variables that lie beyond a key libhivex cannot list.
+    const std::vector<TKeyNotReached>& KeysNotReached() const { return notReached_; }
+
   private:
     void Add(std::wstring_view name, std::wstring value);
     std::vector<std::pair<std::wstring, std::wstring>> variables_;  // upper-case name, value
+    std::vector<TKeyNotReached> notReached_;
 };

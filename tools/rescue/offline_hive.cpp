@@ -18,8 +18,9 @@ struct TFree {
 };
 using THeld = std::unique_ptr<char, TFree>;
 
+// `what`, and the system's reason for the last failure.
 std::string Reason(std::string_view what) {
-    return std::string(what) + " (" + std::strerror(errno) + ")";
+    return std::string(what) + " (" + (errno != 0 ? std::strerror(errno) : "raison inconnue") + ")";
 }
 
 // An anonymous in-memory file; closes on leaving.
@@ -80,56 +81,123 @@ THive::~THive() {
     hivex_close(handle_);
 }
 
-hive_node_h THive::Find(std::string_view path) const {
+TKeyLookup THive::Find(std::string_view path) const {
     hive_node_h node = hivex_root(handle_);
+    std::string_view walked = path.substr(0, 0);
     while (node != 0 && !path.empty()) {
         const std::size_t end = path.find('\\');
-        const std::string name(path.substr(0, end));
+        const std::string_view wanted = path.substr(0, end);
+        errno = 0;
+        const std::unique_ptr<hive_node_h, TFree> children(hivex_node_children(handle_, node));
+        if (!children) {
+            return {0, TUnreadableKey{std::string(walked), Reason("libhivex ne lit pas ses sous-clés")}};
+        }
+        // A subkey whose name does not decode may be the one looked for: the key is
+        // then unreadable, unless another subkey has that name.
+        std::optional<TUnreadableKey> unnamed;
+        node = 0;
+        for (const hive_node_h* child = children.get(); *child != 0 && node == 0; ++child) {
+            const THeld name{hivex_node_name(handle_, *child)};
+            if (!name) {
+                unnamed = {std::string(walked), "le nom d'une de ses sous-clés ne se lit pas"};
+            } else if (!Charge(std::strlen(name.get()))) {
+                return {0, TUnreadableKey{std::string(walked), kHiveTextBudgetSpent}};
+            } else if (EqualIgnoringAsciiCase(name.get(), wanted)) {
+                node = *child;
+            }
+        }
+        if (node == 0) {
+            return {0, unnamed};
+        }
+        walked = std::string_view(walked.data(), walked.size() + (walked.empty() ? 0 : 1) + wanted.size());
         path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
-        node = hivex_node_get_child(handle_, node, name.c_str());
     }
-    return node;
+    return {node, std::nullopt};
+}
+
+bool THive::Charge(std::size_t bytes) const {
+    if (bytes > textLeft_) {
+        textLeft_ = 0;
+        return false;
+    }
+    textLeft_ -= bytes;
+    return true;
+}
+
+std::optional<std::string> THive::Name(hive_value_h value, TUnread& unread) const {
+    const THeld name{hivex_value_key(handle_, value)};
+    if (!name) {
+        unread = TUnread::Name;
+        return std::nullopt;
+    }
+    if (!Charge(std::strlen(name.get()))) {
+        unread = TUnread::Budget;
+        return std::nullopt;
+    }
+    return std::string(name.get());
 }
 
 std::optional<std::vector<THiveValue>> THive::Values(hive_node_h key, std::string& why) const {
     errno = 0;
     const std::unique_ptr<hive_value_h, TFree> handles(hivex_node_values(handle_, key));
     if (!handles) {
-        why = std::strerror(errno);
+        why = Reason("libhivex ne lit pas ses valeurs");
         return std::nullopt;
     }
     std::vector<THiveValue> values;
     for (const hive_value_h* value = handles.get(); *value != 0; ++value) {
-        THiveValue read{*value, "", hive_t_REG_NONE, 0, std::nullopt, ""};
-        if (hivex_value_type(handle_, *value, &read.type, &read.size) != 0) {
-            read.unreadable = "type";
-        } else if (const THeld name{hivex_value_key(handle_, *value)}) {
-            read.name = name.get();
-        } else {
-            read.unreadable = "nom";
+        THiveValue read{*value, "", hive_t_REG_NONE, 0, std::nullopt, TUnread::None};
+        if (textLeft_ == 0) {
+            read.unread = TUnread::Budget;
+        } else if (hivex_value_type(handle_, *value, &read.type, &read.size) != 0) {
+            read.unread = TUnread::Type;
+        } else if (auto name = Name(*value, read.unread)) {
+            read.name = std::move(*name);
+            ReadText(read);
         }
-        if (read.unreadable.empty() && (read.type == hive_t_REG_SZ || read.type == hive_t_REG_EXPAND_SZ)) {
-            if (const THeld text{hivex_value_string(handle_, *value)}) {
-                read.text = text.get();
-            } else {
-                read.unreadable = "texte";
-            }
+        if (read.unread == TUnread::Budget) {
+            read.name.clear();
         }
         values.push_back(std::move(read));
     }
     return values;
 }
 
-std::optional<std::string> THive::Text(std::string_view keyPath, std::string_view name) const {
-    const hive_node_h key = Find(keyPath);
+void THive::ReadText(THiveValue& value) const {
+    if (value.type != hive_t_REG_SZ && value.type != hive_t_REG_EXPAND_SZ) {
+        return;
+    }
+    if (value.size > kMaxCommandLineBytes) {
+        value.unread = TUnread::TooLong;
+        return;
+    }
+    // The UTF-8 text takes at most 3 bytes for each 2 of UTF-16, so the budget is
+    // checked before libhivex is asked for it.
+    if (textLeft_ < value.size / 2 * 3) {
+        textLeft_ = 0;
+        value.unread = TUnread::Budget;
+        return;
+    }
+    if (const THeld text{hivex_value_string(handle_, value.handle)}) {
+        Charge(std::strlen(text.get()));
+        value.text = text.get();
+    } else {
+        value.unread = TUnread::Text;
+    }
+}
+
+TTextLookup THive::Text(std::string_view keyPath, std::string_view name) const {
+    const TKeyLookup key = Find(keyPath);
+    if (key.node == 0) {
+        return {std::nullopt, key.unreadable};
+    }
     std::string why;
-    const auto values = key != 0 ? Values(key, why) : std::nullopt;
-    for (const THiveValue& value : values.value_or(std::vector<THiveValue>{})) {
+    for (const THiveValue& value : Values(key.node, why).value_or(std::vector<THiveValue>{})) {
         if (value.text && EqualIgnoringAsciiCase(value.name, name)) {
-            return value.text;
+            return {value.text, std::nullopt};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 bool THive::SetValuesExcept(hive_node_h key, const std::set<hive_value_h>& removed, std::string& why) {

@@ -1,6 +1,6 @@
 #include "rescue_args.h"
 
-#include "cli_print.h"
+#include "report_text.h"
 
 TRescueCommand ParseRescueArgs(std::span<const std::string> args,
                                const std::filesystem::path& defaultSignatures) {
@@ -29,9 +29,9 @@ TRescueCommand ParseRescueArgs(std::span<const std::string> args,
             parsed.signatureFile = args[++i];
             haveSignatures = true;
         } else if (option) {
-            return TRescueUsageError{"option inconnue « " + Printable(arg) + " »"};
+            return TRescueUsageError{"option inconnue « " + ReportText(arg) + " »"};
         } else if (haveRoot) {
-            return TRescueUsageError{"une seule RACINE_WINDOWS, pas aussi « " + Printable(arg) + " »"};
+            return TRescueUsageError{"une seule RACINE_WINDOWS, pas aussi « " + ReportText(arg) + " »"};
         } else {
             parsed.root = arg;
             haveRoot = true;

@@ -3,10 +3,13 @@
 
 #include "rescue_args.h"
 
-#include "cli_print.h"
+#include "report_text.h"
 
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -32,19 +35,34 @@ struct TDispatch {
     }
     int operator()(const TRescueVersion& version) const {
         std::cout << "scourwell-rescue " << SCOURWELL_VERSION_TEXT << "\n"
-                  << "fichier de signatures par défaut : " << PrintablePath(version.defaultSignatures)
+                  << "fichier de signatures par défaut : " << ReportPath(version.defaultSignatures)
                   << " (sf.dat à côté du programme)\n";
         return kExitClean;
     }
     int operator()(const TRescueArgs& args) const { return RunRescue(args, std::cout, std::cerr); }
 };
 
+// What ended a run before its verdict, said in one line: the report so far stays, and
+// the status tells a script that the run is not a verdict.
+int Stopped(std::string_view why) {
+    std::cout.flush();
+    std::cerr << "scourwell-rescue : arrêt avant la fin (" << ReportText(why)
+              << ") : le rapport ci-dessus est incomplet et rien d'autre n'a été fait\n";
+    return kExitTrouble;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = std::visit(TDispatch{}, ParseRescueArgs(args, SignaturesBesideProgram(argv[0])));
-    std::cout.flush();
-    return status;
+    try {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        const int status = std::visit(TDispatch{}, ParseRescueArgs(args, SignaturesBesideProgram(argv[0])));
+        std::cout.flush();
+        return status;
+    } catch (const std::bad_alloc&) {
+        return Stopped("pas assez de mémoire");
+    } catch (const std::exception& error) {
+        return Stopped(error.what());
+    }
 }

@@ -1,15 +1,19 @@
 #include "rescue_report.h"
 
-#include "cli_print.h"
+#include "report_text.h"
+#include "utf8.h"
 #include "wide_text.h"
 #include "run_texts.h"
+#include "software_keys.h"
 #include "startup_values.h"
 #include "volume_mounts.h"
+
+#include <algorithm>
 
 namespace {
 
 std::string Shown(const std::wstring& windowsPath, const std::filesystem::path& mounted) {
-    return Printable(WideToUtf8RestoringBytes(windowsPath)) + " (" + PrintablePath(mounted) + ")";
+    return ReportText(WideToUtf8RestoringBytes(windowsPath)) + " (" + ReportPath(mounted) + ")";
 }
 
 // The program's texts end their lines with a lone carriage return.
@@ -29,13 +33,13 @@ std::string Count(int n, std::string_view one, std::string_view many) {
 
 std::string HitLine(std::string_view virusName, const std::wstring& windowsPath,
                     const std::filesystem::path& mounted) {
-    return Printable(WideToUtf8RestoringBytes(HitText(Utf8ToWideKeepingBytes(virusName), windowsPath))) +
-           " (" + PrintablePath(mounted) + ")";
+    return ReportText(WideToUtf8RestoringBytes(HitText(Utf8ToWideKeepingBytes(virusName), windowsPath))) +
+           " (" + ReportPath(mounted) + ")";
 }
 
 std::string ValueLine(const TStartupValue& value) {
-    return "Clé autorun registry trouvée dans " + value.keyName + " : " + Printable(value.name) + " = " +
-           Printable(value.data);
+    return "Clé autorun registry trouvée dans " + value.keyName + " : " + ReportText(value.name) + " = " +
+           ReportText(value.data);
 }
 
 std::string EraseOutcome(bool erased, std::string_view why) {
@@ -43,14 +47,14 @@ std::string EraseOutcome(bool erased, std::string_view why) {
     if (erased) {
         outcome += WideToUtf8RestoringBytes(kFileErased) + ")";  // the program's own words, closed
     } else {
-        outcome += "( impossible de supprimer le fichier : " + Printable(why) + " )";
+        outcome += "( impossible de supprimer le fichier : " + ReportText(why) + " )";
     }
     return outcome;
 }
 
 std::string RemovalOutcome(bool removed, std::string_view why) {
     return removed ? " ( clé autorun registry supprimée )"
-                   : " ( impossible de supprimer la clé autorun : " + Printable(why) + " )";
+                   : " ( impossible de supprimer la clé autorun : " + ReportText(why) + " )";
 }
 
 std::string UnreadableLine(const std::wstring& windowsPath, const std::filesystem::path& mounted) {
@@ -61,10 +65,32 @@ std::string MountPointLine(const std::wstring& windowsPath, const std::filesyste
     return "Point de montage, non analysé : " + Shown(windowsPath, mounted);
 }
 
+std::string LinkLine(const std::wstring& windowsPath, const std::filesystem::path& mounted) {
+    return "Lien symbolique, non analysé : " + Shown(windowsPath, mounted);
+}
+
 std::string UnreadableValueLine(const TUnreadableValue& value) {
     return "Valeur autorun illisible dans " + value.keyName + " : " +
-           (value.name.empty() ? std::string() : Printable(value.name) + " ") + "(" + Printable(value.why) +
+           (value.name.empty() ? std::string() : ReportText(value.name) + " ") + "(" + ReportText(value.why) +
            ")";
+}
+
+std::string KeyNotReachedText(const TKeyNotReached& key) {
+    return "clé illisible sur le chemin de " + ReportText(key.sought) + " : " + ReportText(key.key) + " (" +
+           ReportText(key.why) + ")";
+}
+
+std::string KeyNotReachedLine(const TKeyNotReached& key) {
+    std::string line = KeyNotReachedText(key);
+    line[0] = 'C';
+    return line;
+}
+
+std::string UnreadStartupLine(int files) {
+    return "Aucun fichier n'a été supprimé (" + Count(files, "fichier contaminé", "fichiers contaminés") +
+           ") : une clé ou une valeur autorun n'a pas pu être lue, et un fichier effacé pourrait y laisser "
+           "une "
+           "valeur qui le lance.";
 }
 
 std::string KeptFilesLine(int files) {
@@ -79,18 +105,49 @@ std::string ShellWord(const std::string& text) {
     if (!text.empty() && text.find_first_not_of(kPlain) == std::string::npos) {
         return text;
     }
-    std::string word = "'";
-    for (const char c : text) {
-        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    bool escapes = false;
+    for (std::size_t i = 0; i < text.size() && !escapes; ++i) {
+        escapes = PrintsEscaped(std::string_view(text).substr(i), TPrintStyle::Exact);
+    }
+    if (!escapes) {
+        std::string word = "'";
+        for (const char c : text) {
+            word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        return word + "'";
+    }
+    // $'...' (bash, zsh, ksh and POSIX shells of 2024) turns \xHH back into its byte, so
+    // that what cannot be shown in a line is still given whole to the shell.
+    std::string word = "$'";
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        char32_t c = 0;
+        const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(rest, c), 1);
+        if (PrintsEscaped(rest, TPrintStyle::Exact)) {
+            for (const char byte : rest.substr(0, length)) {
+                constexpr char kHex[] = "0123456789ABCDEF";
+                const auto value = static_cast<unsigned char>(byte);
+                word += {'\\', 'x', kHex[value >> 4], kHex[value & 15]};
+            }
+        } else if (rest[0] == '\\' || rest[0] == '\'') {
+            word += {'\\', rest[0]};
+        } else {
+            word.append(rest.substr(0, length));
+        }
+        rest.remove_prefix(length);
     }
     return word + "'";
+}
+
+std::string ShellArgument(const std::string& text) {
+    return (text.starts_with('-') ? "-- " : "") + ShellWord(text);
 }
 
 std::string ClosingLines(bool clean, const TRescueTally& tally, const std::filesystem::path& root) {
     const TRunKind kind = clean ? TRunKind::Cleaning : TRunKind::Detection;
     std::string lines = Lines(VerdictText(kind, tally.sweep.hits, tally.sweep.unexamined)) + "\n";
     if (!clean && tally.sweep.hits > 0) {
-        lines += "Nettoyage : scourwell-rescue --clean " + Printable(ShellWord(root.native())) + "\n";
+        lines += "Nettoyage : scourwell-rescue --clean " + ShellArgument(root.native()) + "\n";
     }
     lines += "Bilan : " + Count(tally.sweep.Read(), "fichier analysé", "fichiers analysés") + ", " +
              Count(tally.sweep.hits, "fichier contaminé", "fichiers contaminés");
@@ -105,9 +162,15 @@ std::string ClosingLines(bool clean, const TRescueTally& tally, const std::files
         lines +=
             ", " + Count(tally.unreadableValues, "valeur autorun illisible", "valeurs autorun illisibles");
     }
+    if (tally.unreadableKeys > 0) {
+        lines += ", " + Count(tally.unreadableKeys, "clé illisible", "clés illisibles");
+    }
     if (tally.skipped > 0) {
         lines +=
             ", " + Count(tally.skipped, "point de montage non analysé", "points de montage non analysés");
+    }
+    if (tally.links > 0) {
+        lines += ", " + Count(tally.links, "lien symbolique non analysé", "liens symboliques non analysés");
     }
     return lines + ".\n";
 }
@@ -117,13 +180,13 @@ std::string ReadOnlyMessage(const std::filesystem::path& root) {
     const auto found = MountPointOf(root);
     const std::filesystem::path point = found ? found->point : root;
     const std::string device = found && !found->ntfsDevice.empty() ? found->ntfsDevice : "/dev/PARTITION";
-    const std::string mount = Printable(ShellWord(point.native()));
-    const std::string where = point == root ? "" : " (sur le volume monté en " + PrintablePath(point) + ")";
-    return "scourwell-rescue : " + PrintablePath(root) + where +
+    const std::string mount = ShellWord(point.native());
+    const std::string where = point == root ? "" : " (sur le volume monté en " + ReportPath(point) + ")";
+    return "scourwell-rescue : " + ReportPath(root) + where +
            " est monté en lecture seule : rien n'a été fait.\n"
            "Pour nettoyer, démontez le volume et montez-le en écriture, par exemple :\n"
            "    sudo umount " +
-           mount + "\n    sudo mount -t ntfs-3g " + Printable(ShellWord(device)) + " " + mount +
+           mount + "\n    sudo mount -t ntfs-3g " + ShellWord(device) + " " + mount +
            "    (ou -t ntfs3)\n"
            "Windows doit d'abord être complètement arrêté : la mise en veille prolongée et le démarrage\n"
            "rapide laissent le volume en cours d'utilisation (c'est souvent pourquoi il est monté en\n"
@@ -133,7 +196,7 @@ std::string ReadOnlyMessage(const std::filesystem::path& root) {
 }
 
 std::string DirtyHiveMessage(const std::filesystem::path& hive) {
-    return "scourwell-rescue : la ruche " + PrintablePath(hive) +
+    return "scourwell-rescue : la ruche " + ReportPath(hive) +
            " n'a pas été refermée par Windows (arrêt brutal, mise en veille prolongée ou démarrage\n"
            "rapide) : une partie de son contenu est encore dans ses fichiers .LOG. Rien n'a été fait.\n"
            "Démarrez Windows et arrêtez-le complètement (« shutdown /s /t 0 »), puis recommencez.\n";

@@ -9,6 +9,7 @@
 
 #include "sweep.h"
 
+struct TKeyNotReached;
 struct TStartupValue;
 struct TUnreadableValue;
 
@@ -27,25 +28,42 @@ std::string UnreadableLine(const std::wstring& windowsPath, const std::filesyste
 // "Point de montage, non analysé : C:\...\Temp\ (/mnt/.../Temp)": a folder or file of
 // the volume over which something else is mounted; what lies there is not the volume's.
 std::string MountPointLine(const std::wstring& windowsPath, const std::filesystem::path& mounted);
+// "Lien symbolique, non analysé : C:\...\Temp\ (/mnt/.../Temp)": a folder to scan
+// that is a link (a junction as ntfs-3g shows it), which may lead off the volume.
+std::string LinkLine(const std::wstring& windowsPath, const std::filesystem::path& mounted);
 // "Valeur autorun illisible dans HKLM\...\Run : NAME (why)".
 std::string UnreadableValueLine(const TUnreadableValue& value);
+// "clé illisible sur le chemin de HKLM\...\Run : HKLM\...\Windows (why)".
+std::string KeyNotReachedText(const TKeyNotReached& key);
+// The same as a line of the report, starting with a capital.
+std::string KeyNotReachedLine(const TKeyNotReached& key);
 // Why --clean erased none of the `files` infected files: the hive could not be changed.
 std::string KeptFilesLine(int files);
+// Why --clean changed nothing: part of the Run keys could not be read, and any of the
+// `files` may be launched from there.
+std::string UnreadStartupLine(int files);
 
 // The closing lines: the program's verdict, then the counts.
 struct TRescueTally {
     TSweepTally sweep;  // the files, counted as every run counts them
     int skipped = 0;    // mount points passed over
+    int links = 0;      // folders that are links, passed over
     int erased = 0;
     int values = 0;
     int removed = 0;
     int unreadableValues = 0;
+    int unreadableKeys = 0;
 };
 std::string ClosingLines(bool clean, const TRescueTally& tally, const std::filesystem::path& root);
 
-// `text` as one word for a POSIX shell: as it is when it holds only characters no
-// shell treats specially, else between single quotes (a quote written '\'').
+// `text` as one word for a shell, in printable text: as it is when it holds only
+// characters no shell treats specially; else between single quotes (a quote written
+// '\''); or, when it holds a character that prints escaped (a control, a byte outside
+// UTF-8, a bidirectional control), as $'...' with that character's bytes as \xHH.
 std::string ShellWord(const std::string& text);
+// The same, after "-- " when it starts with a dash, so that no command takes it for an
+// option.
+std::string ShellArgument(const std::string& text);
 
 // Why --clean refuses a volume mounted read-only, and what to do: the commands name
 // the mount point that holds `root` and, where the system tells it, its device.

@@ -2,12 +2,14 @@
 
 #include "ascii_case.h"
 #include "autorun_match.h"
-#include "cli_print.h"
+#include "cleaning_lock.h"
+#include "report_text.h"
 #include "cli_signatures.h"
 #include "offline_environment.h"
 #include "offline_hive.h"
 #include "rescue_report.h"
 #include "rescue_sweep.h"
+#include "system_check.h"
 #include "volume_files.h"
 #include "volume_mounts.h"
 #include "wide_text.h"
@@ -65,13 +67,13 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
     std::error_code error;
     const std::uintmax_t size = fs::file_size(hive, error);
     if (!error && size > kMaxHiveSize) {
-        err << kProgram << " : la ruche du registre " << PrintablePath(hive) << " fait " << (size >> 20)
+        err << kProgram << " : la ruche du registre " << ReportPath(hive) << " fait " << (size >> 20)
             << " Mio, plus que les " << (kMaxHiveSize >> 20)
             << " Mio qu'une ruche SOFTWARE atteint : elle n'est pas lue, rien n'a été fait\n";
         return std::nullopt;
     }
     if (MountIdentityOf(hive) != MountIdentityOf(root)) {
-        err << kProgram << " : la ruche du registre " << PrintablePath(hive)
+        err << kProgram << " : la ruche du registre " << ReportPath(hive)
             << " est sur un autre montage que le volume : rien n'a été fait\n";
         return std::nullopt;
     }
@@ -81,17 +83,23 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
         system.hive = THive::FromBytes(system.hiveBytes, false, why);
     }
     if (!system.hive) {
-        err << kProgram << " : la ruche du registre " << PrintablePath(hive)
-            << " est illisible ou endommagée (" << why << ") : rien n'a été fait\n";
+        err << kProgram << " : la ruche du registre " << ReportPath(hive) << " est illisible ou endommagée ("
+            << why << ") : rien n'a été fait\n";
         return std::nullopt;
     }
-    const auto systemRoot = system.hive->Text(kCurrentVersion, "SystemRoot");
+    const TTextLookup found = system.hive->Text(kCurrentVersion, "SystemRoot");
+    if (found.unreadable) {
+        err << kProgram << " : " << KeyNotReachedText(NotReached(kCurrentVersion, *found.unreadable))
+            << " : rien n'a été fait\n";
+        return std::nullopt;
+    }
+    const std::optional<std::string>& systemRoot = found.text;
     if (!systemRoot ||
         !NamesWindowsFolder(Utf8ToWideKeepingBytes(*systemRoot), system.installation.windows)) {
-        err << kProgram << " : la ruche " << PrintablePath(hive) << " ne nomme pas "
-            << PrintablePath(system.installation.windows.filename())
+        err << kProgram << " : la ruche " << ReportPath(hive) << " ne nomme pas "
+            << ReportPath(system.installation.windows.filename())
             << " comme dossier Windows (valeur SystemRoot de HKLM\\SOFTWARE\\" << kCurrentVersion
-            << (systemRoot ? " : " + Printable(*systemRoot) : std::string(" absente"))
+            << (systemRoot ? " : " + ReportText(*systemRoot) : std::string(" absente"))
             << ") : rien n'a été fait\n";
         return std::nullopt;
     }
@@ -104,6 +112,10 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
 
 int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
     const fs::path root = VolumeRoot(args.root);
+    if (const auto missing = MissingFromTheSystem(root)) {
+        err << kProgram << " : " << *missing << " : rien n'a été fait\n";
+        return kExitTrouble;
+    }
     // Refused before anything is read, let alone changed.
     if (args.clean && MountedReadOnly(root)) {
         err << ReadOnlyMessage(root);
@@ -117,6 +129,11 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
     if (!system) {
         return kExitTrouble;
     }
+    std::optional<TCleaningLock> lock;
+    if (args.clean && !lock.emplace(system->installation.hive.parent_path()).Held()) {
+        err << kProgram << " : " << lock->Why() << " : rien n'a été fait\n";
+        return kExitTrouble;
+    }
     if (HiveIsDirty(system->hiveBytes)) {
         if (args.clean) {
             err << DirtyHiveMessage(system->installation.hive);
@@ -126,7 +143,7 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
             << " : attention, la ruche n'a pas été refermée par Windows : les clés autorun lues "
                "peuvent ne pas être à jour\n";
     }
-    out << "Windows " << Printable(WideToUtf8RestoringBytes(system->systemRoot)) << " ("
-        << PrintablePath(system->installation.windows) << ")\n";
+    out << "Windows " << ReportText(WideToUtf8RestoringBytes(system->systemRoot)) << " ("
+        << ReportPath(system->installation.windows) << ")\n";
     return SweepOffline(*system, args.clean, out);
 }

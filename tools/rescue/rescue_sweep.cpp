@@ -2,7 +2,7 @@
 
 #include "cli_file_scan.h"
 #include "cli_folder.h"
-#include "cli_print.h"
+#include "report_text.h"
 #include "hive_rewrite.h"
 #include "offline_environment.h"
 #include "rescue_report.h"
@@ -16,15 +16,18 @@
 #include "bcs_text.h"
 
 #include <ostream>
+#include <set>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// An infected file as found, and its line in the report.
+// An infected file as found, what tells it from a file put in its place, and its
+// line in the report.
 struct THit {
     TInfectedFile file;
+    TFileIdentity identity;
     std::string line;
 };
 
@@ -39,6 +42,12 @@ class TOfflineSweep {
 
     void ScanFolder(const fs::path& folder) {
         const std::wstring windowsFolder = WindowsPath(system_.installation, folder) + L'\\';
+        std::error_code linkError;
+        if (fs::is_symlink(fs::symlink_status(folder, linkError))) {
+            Say(LinkLine(windowsFolder, folder));
+            ++tally_.links;
+            return;
+        }
         if (!OnTheVolume(folder)) {
             Say(MountPointLine(windowsFolder, folder));
             ++tally_.skipped;
@@ -46,8 +55,8 @@ class TOfflineSweep {
         }
         std::vector<fs::directory_entry> entries;
         if (!ListFolder(folder, entries)) {
-            Say("Dossier illisible : " + Printable(WideToUtf8RestoringBytes(windowsFolder)) + " (" +
-                PrintablePath(folder) + ")");
+            Say("Dossier illisible : " + ReportText(WideToUtf8RestoringBytes(windowsFolder)) + " (" +
+                ReportPath(folder) + ")");
             unreadable_ = true;
             return;
         }
@@ -69,12 +78,24 @@ class TOfflineSweep {
 
     void MatchValues() {
         const TOfflineEnvironment environment(*system_.hive, system_.systemRoot);
-        std::vector<TUnreadableValue> unreadable;
-        values_ = ReadStartupValues(*system_.hive, unreadable);
-        for (const TUnreadableValue& value : unreadable) {
+        TUnreadStartup unread;
+        values_ = ReadStartupValues(*system_.hive, unread);
+        for (const TUnreadableValue& value : unread.values) {
             Say(UnreadableValueLine(value));
         }
-        tally_.unreadableValues = static_cast<int>(unreadable.size());
+        for (const TUnreadableValue& value : unread.values) {
+            tally_.unreadableValues += value.count;
+        }
+        // Each key that cannot be read is said once, for the first key looked for beyond it.
+        std::vector<TKeyNotReached> keys = unread.keys;
+        keys.insert(keys.end(), environment.KeysNotReached().begin(), environment.KeysNotReached().end());
+        std::set<std::string> told;
+        for (const TKeyNotReached& key : keys) {
+            if (told.insert(key.key).second) {
+                Say(KeyNotReachedLine(key));
+            }
+        }
+        tally_.unreadableKeys = static_cast<int>(told.size());
         std::vector<TInfectedFile> files;
         for (const THit& hit : hits_) {
             files.push_back(hit.file);
@@ -87,8 +108,15 @@ class TOfflineSweep {
     }
 
     // With --clean: the values first, then the files, each outcome reported as it comes.
+    // Where part of the Run keys could not be read, a file may be launched from there:
+    // nothing is changed, so that the next run still finds the file.
     void Clean() {
         if (!clean_ || hits_.empty()) {
+            return;
+        }
+        if (tally_.unreadableValues > 0 || tally_.unreadableKeys > 0) {
+            Say(UnreadStartupLine(static_cast<int>(hits_.size())));
+            notRemoved_ = true;
             return;
         }
         if (!matched_.empty() && !RemoveValues()) {
@@ -98,7 +126,7 @@ class TOfflineSweep {
         }
         for (const THit& hit : hits_) {
             std::string why;
-            const bool erased = EraseFile(hit.file.mounted, why);
+            const bool erased = EraseFile(hit.file.mounted, hit.identity, why);
             tally_.erased += erased ? 1 : 0;
             notRemoved_ = notRemoved_ || !erased;
             Say(hit.line + EraseOutcome(erased, why));
@@ -107,7 +135,7 @@ class TOfflineSweep {
 
     int ExitStatus() const {
         if (notRemoved_ || unreadable_ || tally_.sweep.unexamined > 0 || tally_.skipped > 0 ||
-            tally_.unreadableValues > 0) {
+            tally_.links > 0 || tally_.unreadableValues > 0 || tally_.unreadableKeys > 0) {
             return kExitTrouble;
         }
         return tally_.sweep.hits > 0 ? kExitFound : kExitClean;
@@ -126,7 +154,11 @@ class TOfflineSweep {
         const std::string name = file.filename().native();
         const std::wstring windowsPath = windowsFolder + Utf8ToWideKeepingBytes(name);
         TVirusInfo info;
-        const bool read = scanner_.Scan(file, info);
+        // Scanned through the descriptor that told its identity: what is erased later
+        // is this very file, or nothing.
+        TFileIdentity identity;
+        const TDescriptor open = OpenToScan(file, identity);
+        const bool read = open.Get() >= 0 && scanner_.ScanOpen(open.Get(), info);
         tally_.sweep.CountFile(read, info.Found);
         if (!read) {
             Say(UnreadableLine(windowsPath, file));
@@ -135,8 +167,9 @@ class TOfflineSweep {
         if (!info.Found) {
             return;
         }
-        hits_.push_back(
-            {{file, windowsFolder, name}, HitLine(Cp1252ToUtf8(info.VirusName), windowsPath, file)});
+        hits_.push_back({{file, windowsFolder, name},
+                         identity,
+                         HitLine(Cp1252ToUtf8(info.VirusName), windowsPath, file)});
         Say(hits_.back().line);
     }
 
@@ -153,7 +186,7 @@ class TOfflineSweep {
         const bool removed =
             RemoveHiveValues(system_.installation.hive, system_.hiveBytes, removals, maxSize, backup, why);
         if (!backup.empty()) {
-            Say("Copie de la ruche avant modification : " + PrintablePath(backup));
+            Say("Copie de la ruche avant modification : " + ReportPath(backup));
         }
         tally_.removed = removed ? static_cast<int>(matched_.size()) : 0;
         notRemoved_ = notRemoved_ || !removed;

@@ -49,37 +49,65 @@ TFileFolder FolderAsSeen(const TInfectedFile& file, const TInstallation& install
     return seen;
 }
 
+// Why a value was not read.
+std::string UnreadReason(TUnread unread) {
+    switch (unread) {
+        case TUnread::Type:
+            return "son type ne se lit pas";
+        case TUnread::Name:
+            return "une valeur dont le nom ne se lit pas";
+        case TUnread::TooLong:
+            return "plus de 32 767 caractères, plus long qu'une ligne de commande de Windows";
+        default:
+            return "son texte ne se lit pas";
+    }
+}
+
 }  // namespace
 
-std::vector<TStartupValue> ReadStartupValues(const THive& hive, std::vector<TUnreadableValue>& unreadable) {
+std::vector<TStartupValue> ReadStartupValues(const THive& hive, TUnreadStartup& unread) {
     std::vector<TStartupValue> found;
     for (const TRunView& view : kViews) {
-        const hive_node_h key = hive.Find(view.path);
-        if (key == 0) {
+        const TKeyLookup key = hive.Find(view.path);
+        if (key.unreadable) {
+            unread.keys.push_back(NotReached(view.path, *key.unreadable));
+        }
+        if (key.node == 0) {
             continue;
         }
-        const std::string keyName = "HKLM\\SOFTWARE\\" + view.path;
+        const std::string keyName = SoftwareKeyName(view.path);
         std::string why;
-        auto values = hive.Values(key, why);
+        auto values = hive.Values(key.node, why);
         if (!values) {
-            unreadable.push_back({keyName, "", "libhivex ne lit pas ses valeurs (" + why + ")"});
+            unread.values.push_back({keyName, "", why});
             continue;
         }
+        int notRead = 0;  // past the hive's text budget
         for (THiveValue& value : *values) {
-            if (value.unreadable == "nom") {
-                const bool text = value.type == hive_t_REG_SZ || value.type == hive_t_REG_EXPAND_SZ;
+            const bool text = value.type == hive_t_REG_SZ || value.type == hive_t_REG_EXPAND_SZ;
+            if (value.unread == TUnread::Budget) {
+                ++notRead;
+            } else if (value.unread == TUnread::Name) {
+                // A value of another type is read past, whatever its name.
                 if (text) {
-                    unreadable.push_back({keyName, "", "une valeur dont le nom ne se lit pas"});
+                    unread.values.push_back({keyName, "", UnreadReason(value.unread)});
                 }
-            } else if (!value.unreadable.empty()) {
-                unreadable.push_back({keyName, value.name, "son " + value.unreadable + " ne se lit pas"});
+            } else if (value.unread != TUnread::None) {
+                unread.values.push_back({keyName, value.name, UnreadReason(value.unread)});
             } else if (value.text) {
                 TStartupEntry entry{Utf8ToWideKeepingBytes(value.name),
                                     static_cast<std::uint32_t>(value.type),
                                     Utf8ToWideKeepingBytes(*value.text)};
-                found.push_back({keyName, key, value.handle, view.wow64, std::move(value.name),
+                found.push_back({keyName, key.node, value.handle, view.wow64, std::move(value.name),
                                  std::move(*value.text), std::move(entry)});
             }
+        }
+        if (notRead > 0) {
+            unread.values.push_back({keyName, "",
+                                     std::to_string(notRead) +
+                                         (notRead > 1 ? " valeurs non lues : " : " valeur non lue : ") +
+                                         kHiveTextBudgetSpent,
+                                     notRead});
         }
     }
     return found;

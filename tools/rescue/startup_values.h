@@ -6,6 +6,7 @@
 
 #include "autorun_match.h"
 #include "offline_hive.h"
+#include "software_keys.h"
 
 #include <filesystem>
 #include <string>
@@ -30,12 +31,19 @@ struct TUnreadableValue {
     std::string keyName;  // as Windows shows it
     std::string name;     // UTF-8; "" when the name is what cannot be read, or for the whole key
     std::string why;      // in French
+    int count = 1;        // how many values this stands for
+};
+
+// What of the Run keys could not be read.
+struct TUnreadStartup {
+    std::vector<TUnreadableValue> values;
+    std::vector<TKeyNotReached> keys;  // a view's Run key beyond a key that cannot be read
 };
 
 // The string values of both views, in key then stored order; values of other types
 // are read past, and a missing key (no Wow6432Node on 32-bit Windows) holds none.
-// What cannot be read goes to `unreadable`.
-std::vector<TStartupValue> ReadStartupValues(const THive& hive, std::vector<TUnreadableValue>& unreadable);
+// What cannot be read goes to `unread`.
+std::vector<TStartupValue> ReadStartupValues(const THive& hive, TUnreadStartup& unread);
 
 // An infected file: where it is mounted, its folder as Windows names it (ending in a
 // backslash) and its name.

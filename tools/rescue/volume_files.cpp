@@ -1,6 +1,7 @@
 #include "volume_files.h"
 
 #include "bcs_file.h"
+#include "quiet_open_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,23 +18,6 @@ namespace {
 
 constexpr char kNtfsAttributes[] = "system.ntfs_attrib_be";  // 32 bits, big-endian
 constexpr std::uint32_t kReadOnlyAttribute = 0x1;
-
-// A descriptor closed on leaving.
-class TDescriptor {
-  public:
-    explicit TDescriptor(int fd) : fd_(fd) {}
-    ~TDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 std::string SystemReason() {
     return std::strerror(errno);
@@ -75,7 +59,47 @@ std::optional<std::function<void()>> LiftReadOnly(const std::filesystem::path& p
     return [path, mode = info.st_mode & 07777] { ::chmod(path.c_str(), mode); };
 }
 
+TFileIdentity IdentityOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+// Whether `name` in the folder open as `folder` is still the file `scanned` identifies.
+bool StillTheScannedFile(int folder, const char* name, const TFileIdentity& scanned) {
+    struct stat info {};
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+           IdentityOf(info) == scanned;
+}
+
+constexpr char kNotTheScannedFile[] = "ce n'est plus le fichier analysé, il a été remplacé ou modifié depuis";
+
 }  // namespace
+
+TDescriptor::~TDescriptor() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool TFileIdentity::operator==(const TFileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+TDescriptor OpenToScan(const std::filesystem::path& path, TFileIdentity& identity) {
+    // O_NONBLOCK: a pipe put in the file's place does not hold the open; a regular
+    // file's reads ignore it.
+    TDescriptor file(OpenQuietly(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
+        return TDescriptor();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return TDescriptor();
+    }
+    identity = IdentityOf(info);
+    return file;
+}
 
 std::optional<std::string> ReadQuietly(const std::filesystem::path& path, std::string& why,
                                        std::size_t limit) {
@@ -122,14 +146,27 @@ bool FlushToDisk(const std::filesystem::path& path) {
     return file.Get() >= 0 && ::fsync(file.Get()) == 0;
 }
 
-bool EraseFile(const std::filesystem::path& path, std::string& why) {
-    if (::unlink(path.c_str()) == 0) {
+bool EraseFile(const std::filesystem::path& path, const TFileIdentity& scanned, std::string& why) {
+    const TDescriptor folder(
+        OpenQuietly(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const std::string fileName = path.filename().native();
+    const char* const name = fileName.c_str();
+    if (folder.Get() < 0) {
+        why = SystemReason();
+        return false;
+    }
+    if (!StillTheScannedFile(folder.Get(), name, scanned)) {
+        why = kNotTheScannedFile;
+        return false;
+    }
+    if (::unlinkat(folder.Get(), name, 0) == 0) {
         return true;
     }
     const int refusal = errno;
     if (refusal == EPERM || refusal == EACCES) {
         if (const auto putBack = LiftReadOnly(path)) {
-            if (::unlink(path.c_str()) == 0) {
+            // Lifting the mark moves no size or modification time.
+            if (StillTheScannedFile(folder.Get(), name, scanned) && ::unlinkat(folder.Get(), name, 0) == 0) {
                 return true;
             }
             (*putBack)();

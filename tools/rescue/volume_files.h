@@ -3,6 +3,8 @@
 // writing a new file that never replaces an existing one, and erasing a file that
 // carries the Windows read-only attribute.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,9 +22,40 @@ bool WriteNewFile(const std::filesystem::path& path, const std::string& bytes, s
 // Flushes a file, or a folder's list of names after a rename, to the disk.
 bool FlushToDisk(const std::filesystem::path& path);
 
-// Erases a file. Where the mount refuses because the file is read-only, the read-only
+// A descriptor closed on leaving.
+class TDescriptor {
+  public:
+    explicit TDescriptor(int fd = -1) : fd_(fd) {}
+    ~TDescriptor();
+    TDescriptor(TDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    TDescriptor& operator=(TDescriptor&&) = delete;
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// What tells the file that was scanned from one put in its place, or changed, since:
+// its device and inode, its size and its modification time.
+struct TFileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const TFileIdentity& other) const;
+};
+
+// Opens a regular file of the volume for reading, never through a link, without
+// changing its access time where the system allows it, and sets `identity`; the
+// descriptor is -1 when that fails, errno then saying why.
+TDescriptor OpenToScan(const std::filesystem::path& path, TFileIdentity& identity);
+
+// Erases a file, when its folder's entry is still the file `scanned` identifies (else
+// false, with `why` saying so). Where the mount refuses because the file is read-only, the read-only
 // mark is lifted first and put back when the erase still fails: the NTFS attribute
 // word where the mount exposes it (ntfs-3g and ntfs3: the `system.ntfs_attrib_be`
 // extended attribute), else the owner's write permission (ntfs3 shows the attribute
 // that way). False, with `why`, when the file stays.
-bool EraseFile(const std::filesystem::path& path, std::string& why);
+bool EraseFile(const std::filesystem::path& path, const TFileIdentity& scanned, std::string& why);

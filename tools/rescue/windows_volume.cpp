@@ -3,7 +3,7 @@
 #include "ascii_case.h"
 #include "autorun_match.h"
 #include "cli_folder.h"
-#include "cli_print.h"
+#include "report_text.h"
 #include "wide_text.h"
 
 namespace {
@@ -42,16 +42,30 @@ std::vector<fs::path> FindAlong(std::vector<fs::path> starts, std::initializer_l
     return starts;
 }
 
-// Each profile's temporary folder under `profiles` (a folder at the volume's root).
+// The entries of `folder` named `name` in any case that are folders or symbolic links:
+// a folder to scan that is a link (a junction as ntfs-3g shows it) is named in the
+// report as not analysed, never passed over in silence.
+std::vector<fs::path> FindFoldersToScan(const fs::path& folder, std::string_view name) {
+    return FindEntries(folder, name, [](const fs::file_status& status) {
+        return fs::is_directory(status) || fs::is_symlink(status);
+    });
+}
+
+// Each profile's temporary folder under `profiles` (a folder at the volume's root),
+// reached through `way` and then `temp`.
 void AddProfileTemps(const fs::path& root, std::string_view profilesName,
-                     std::initializer_list<std::string_view> temp, std::vector<fs::path>& folders) {
+                     std::initializer_list<std::string_view> way, std::string_view temp,
+                     std::vector<fs::path>& folders) {
     for (const fs::path& profilesFolder : FindFolders(root, profilesName)) {
         std::vector<fs::directory_entry> profiles;
         ListFolder(profilesFolder, profiles);
         for (const fs::directory_entry& profile : profiles) {
             std::error_code error;
-            if (fs::is_directory(profile.symlink_status(error))) {
-                for (fs::path& found : FindAlong({profile.path()}, temp)) {
+            if (!fs::is_directory(profile.symlink_status(error))) {
+                continue;
+            }
+            for (const fs::path& parent : FindAlong({profile.path()}, way)) {
+                for (fs::path& found : FindFoldersToScan(parent, temp)) {
                     folders.push_back(std::move(found));
                 }
             }
@@ -74,7 +88,7 @@ std::optional<fs::path> FindFile(const fs::path& folder, std::string_view name) 
 std::optional<TInstallation> FindInstallation(const fs::path& root, std::string& why) {
     std::vector<fs::directory_entry> entries;
     if (!ListFolder(root, entries)) {
-        why = PrintablePath(root) + " ne peut pas être lu (absent, pas un dossier, ou accès refusé)";
+        why = ReportPath(root) + " ne peut pas être lu (absent, pas un dossier, ou accès refusé)";
         return std::nullopt;
     }
     std::vector<TInstallation> found;
@@ -96,13 +110,13 @@ std::optional<TInstallation> FindInstallation(const fs::path& root, std::string&
         return found.front();
     }
     if (found.size() > 1) {
-        why = "plusieurs installations de Windows sur ce volume (" + PrintablePath(found[0].windows) + ", " +
-              PrintablePath(found[1].windows) + "...) : rien n'a été fait";
+        why = "plusieurs installations de Windows sur ce volume (" + ReportPath(found[0].windows) + ", " +
+              ReportPath(found[1].windows) + "...) : rien n'a été fait";
     } else if (!withoutHive.empty()) {
-        why = "la ruche du registre SOFTWARE manque dans " + PrintablePath(withoutHive.front()) +
+        why = "la ruche du registre SOFTWARE manque dans " + ReportPath(withoutHive.front()) +
               " : sans elle, les clés autorun ne peuvent pas être lues";
     } else {
-        why = PrintablePath(root) +
+        why = ReportPath(root) +
               " n'est pas un volume système Windows : aucun dossier (WINDOWS, Windows, WINNT...) à sa "
               "racine ne contient System32\\config\\SOFTWARE";
     }
@@ -123,15 +137,15 @@ std::vector<fs::path> FoldersToScan(const TInstallation& installation) {
     const fs::path& windows = installation.windows;
     std::vector<fs::path> folders;
     for (const char* name : {"system", "system32", "SysWOW64"}) {
-        for (fs::path& found : FindFolders(windows, name)) {
+        for (fs::path& found : FindFoldersToScan(windows, name)) {
             folders.push_back(std::move(found));
         }
     }
     folders.push_back(windows);
-    for (fs::path& found : FindFolders(windows, "Temp")) {
+    for (fs::path& found : FindFoldersToScan(windows, "Temp")) {
         folders.push_back(std::move(found));
     }
-    AddProfileTemps(installation.root, "Documents and Settings", {"Local Settings", "Temp"}, folders);
-    AddProfileTemps(installation.root, "Users", {"AppData", "Local", "Temp"}, folders);
+    AddProfileTemps(installation.root, "Documents and Settings", {"Local Settings"}, "Temp", folders);
+    AddProfileTemps(installation.root, "Users", {"AppData", "Local"}, "Temp", folders);
     return folders;
 }

@@ -34,5 +34,6 @@ std::wstring WindowsPath(const TInstallation& installation, const std::filesyste
 
 // The folders whose files are examined, in order: <Windows>\system, \system32,
 // \SysWOW64, <Windows>, <Windows>\Temp, then each profile's temporary folder under
-// Documents and Settings and Users. Missing ones are left out.
+// Documents and Settings and Users. Missing ones are left out. Each may be a symbolic
+// link, which the caller must not follow; the folders on the way to them never are.
 std::vector<std::filesystem::path> FoldersToScan(const TInstallation& installation);

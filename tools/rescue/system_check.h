@@ -1,0 +1,12 @@
+#pragma once
+// What scourwell-rescue needs of the running Linux, checked before it reads anything:
+// /proc mounted (the hive is opened through /proc/self/fd) and a kernel that gives each
+// file's mount ID (statx, Linux 5.8), by which the tool stays on the volume it is given.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Why the tool cannot run here, in French; nullopt when nothing is missing. `root` is
+// the volume, whose mount ID is asked for.
+std::optional<std::string> MissingFromTheSystem(const std::filesystem::path& root);
