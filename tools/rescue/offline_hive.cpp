@@ -124,14 +124,14 @@ bool THive::Charge(std::size_t bytes) const {
     return true;
 }
 
-std::optional<std::string> THive::Name(hive_value_h value, TUnread& unread) const {
+std::optional<std::string> THive::Name(hive_value_h value, TValueUnread& unread) const {
     const THeld name{hivex_value_key(handle_, value)};
     if (!name) {
-        unread = TUnread::Name;
+        unread = TValueUnread::Name;
         return std::nullopt;
     }
     if (!Charge(std::strlen(name.get()))) {
-        unread = TUnread::Budget;
+        unread = TValueUnread::Budget;
         return std::nullopt;
     }
     return std::string(name.get());
@@ -146,16 +146,16 @@ std::optional<std::vector<THiveValue>> THive::Values(hive_node_h key, std::strin
     }
     std::vector<THiveValue> values;
     for (const hive_value_h* value = handles.get(); *value != 0; ++value) {
-        THiveValue read{*value, "", hive_t_REG_NONE, 0, std::nullopt, TUnread::None};
+        THiveValue read{*value, "", hive_t_REG_NONE, 0, std::nullopt, TValueUnread::None};
         if (textLeft_ == 0) {
-            read.unread = TUnread::Budget;
+            read.unread = TValueUnread::Budget;
         } else if (hivex_value_type(handle_, *value, &read.type, &read.size) != 0) {
-            read.unread = TUnread::Type;
+            read.unread = TValueUnread::Type;
         } else if (auto name = Name(*value, read.unread)) {
             read.name = std::move(*name);
             ReadText(read);
         }
-        if (read.unread == TUnread::Budget) {
+        if (read.unread == TValueUnread::Budget) {
             read.name.clear();
         }
         values.push_back(std::move(read));
@@ -168,21 +168,21 @@ void THive::ReadText(THiveValue& value) const {
         return;
     }
     if (value.size > kMaxCommandLineBytes) {
-        value.unread = TUnread::TooLong;
+        value.unread = TValueUnread::TooLong;
         return;
     }
     // The UTF-8 text takes at most 3 bytes for each 2 of UTF-16, so the budget is
     // checked before libhivex is asked for it.
     if (textLeft_ < value.size / 2 * 3) {
         textLeft_ = 0;
-        value.unread = TUnread::Budget;
+        value.unread = TValueUnread::Budget;
         return;
     }
     if (const THeld text{hivex_value_string(handle_, value.handle)}) {
         Charge(std::strlen(text.get()));
         value.text = text.get();
     } else {
-        value.unread = TUnread::Text;
+        value.unread = TValueUnread::Text;
     }
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 // What of a value libhivex could not read, or the tool would not.
-enum class TUnread {
+enum class TValueUnread {
     None,
     Type,     // its type and size
     Name,     // its name does not decode; `name` is then empty
@@ -33,7 +33,7 @@ struct THiveValue {
     // The data of a REG_SZ or REG_EXPAND_SZ value as UTF-8, up to its first NUL;
     // empty for other types and for a string that was not read.
     std::optional<std::string> text;
-    TUnread unread = TUnread::None;
+    TValueUnread unread = TValueUnread::None;
 };
 
 // The longest command line Windows starts is 32,767 characters: a string value whose
@@ -107,7 +107,7 @@ class THive {
     // Takes `bytes` from what is left of kHiveTextBudget; false when it is spent.
     bool Charge(std::size_t bytes) const;
     // The value's name, or nullopt when it does not decode or the budget is spent.
-    std::optional<std::string> Name(hive_value_h value, TUnread& unread) const;
+    std::optional<std::string> Name(hive_value_h value, TValueUnread& unread) const;
     // Reads a string value's text into `value`, or says why not in `value.unread`.
     void ReadText(THiveValue& value) const;
 

@@ -50,13 +50,13 @@ TFileFolder FolderAsSeen(const TInfectedFile& file, const TInstallation& install
 }
 
 // Why a value was not read.
-std::string UnreadReason(TUnread unread) {
+std::string UnreadReason(TValueUnread unread) {
     switch (unread) {
-        case TUnread::Type:
+        case TValueUnread::Type:
             return "son type ne se lit pas";
-        case TUnread::Name:
+        case TValueUnread::Name:
             return "une valeur dont le nom ne se lit pas";
-        case TUnread::TooLong:
+        case TValueUnread::TooLong:
             return "plus de 32 767 caractères, plus long qu'une ligne de commande de Windows";
         default:
             return "son texte ne se lit pas";
@@ -85,14 +85,14 @@ std::vector<TStartupValue> ReadStartupValues(const THive& hive, TUnreadStartup& 
         int notRead = 0;  // past the hive's text budget
         for (THiveValue& value : *values) {
             const bool text = value.type == hive_t_REG_SZ || value.type == hive_t_REG_EXPAND_SZ;
-            if (value.unread == TUnread::Budget) {
+            if (value.unread == TValueUnread::Budget) {
                 ++notRead;
-            } else if (value.unread == TUnread::Name) {
+            } else if (value.unread == TValueUnread::Name) {
                 // A value of another type is read past, whatever its name.
                 if (text) {
                     unread.values.push_back({keyName, "", UnreadReason(value.unread)});
                 }
-            } else if (value.unread != TUnread::None) {
+            } else if (value.unread != TValueUnread::None) {
                 unread.values.push_back({keyName, value.name, UnreadReason(value.unread)});
             } else if (value.text) {
                 TStartupEntry entry{Utf8ToWideKeepingBytes(value.name),
