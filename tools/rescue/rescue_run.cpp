@@ -8,6 +8,7 @@
 #include "offline_hive.h"
 #include "rescue_report.h"
 #include "rescue_sweep.h"
+#include "volume_damage.h"
 #include "volume_files.h"
 #include "volume_mounts.h"
 #include "wide_text.h"
@@ -128,5 +129,9 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
     }
     out << "Windows " << Printable(WideToUtf8RestoringBytes(system->systemRoot)) << " ("
         << PrintablePath(system->installation.windows) << ")\n";
-    return SweepOffline(*system, args.clean, out);
+    const int status = SweepOffline(*system, args.clean, out);
+    if (args.damage) {
+        out << DamageClosingLine(WalkVolumeForDamage(system->installation, out)) << std::flush;
+    }
+    return status;
 }
