@@ -129,7 +129,8 @@ def main():
     finally:
         shutil.rmtree(root, ignore_errors=True)
         shutil.rmtree(on_c, ignore_errors=True)
-    print(output + "passed")
+    # A real run's report, journal block and table, for whoever reads the test's log.
+    print(output + "\n--- journal ---\n" + text + "\n--- /bilan: ---\n" + "\n".join(rows) + "\npassed")
 
 
 if __name__ == "__main__":
