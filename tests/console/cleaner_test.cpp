@@ -165,7 +165,7 @@ TEST_F(CleanerTest, TheStartUpScriptCleansFromTheShareAndLeavesItsJournalThere) 
     EXPECT_FALSE(systemValue.Exists());
     EXPECT_TRUE(journalWritten);
     EXPECT_NE(table.output.find(Utf8(MachineName()) + ";"), std::string::npos) << table.output;
-    EXPECT_NE(table.output.find(";3;3;0;0;1;" + Utf8(MachineName()) + ".log;\r\n"), std::string::npos)
+    EXPECT_NE(table.output.find(";3;3;0;0;;1;" + Utf8(MachineName()) + ".log;\r\n"), std::string::npos)
         << table.output;
 }
 
