@@ -55,7 +55,7 @@ TEST_F(SummaryTest, ARunAfterACutBlockIsTheOneTheTableShows) {
     EXPECT_EQ(table.exitCode, 0u) << table.output;
     // The cleaning: 3 found (system32, temp, the other profile) and erased, none left.
     EXPECT_TRUE(LineOfThisMachine(table.output).starts_with(Utf8(MachineName()) + ";")) << table.output;
-    EXPECT_NE(LineOfThisMachine(table.output).find(";3;3;0;0;1;"), std::string::npos) << table.output;
+    EXPECT_NE(LineOfThisMachine(table.output).find(";3;3;0;0;;1;"), std::string::npos) << table.output;
     EXPECT_FALSE(Contains(table.output, L"AUTRE-PC")) << table.output;
 }
 
@@ -94,7 +94,7 @@ TEST_F(SummaryTest, EveryJournalIsReadOrNamed) {
 
     const TCleanerRun table = RunCleaner({L"/bilan:" + journals.wstring()});
     EXPECT_EQ(table.exitCode, 2u) << table.output.substr(0, 2000);
-    EXPECT_NE(LineOfThisMachine(table.output).find(";3;0;3;0;1;"), std::string::npos) << table.output;
+    EXPECT_NE(LineOfThisMachine(table.output).find(";3;0;3;0;;1;"), std::string::npos) << table.output;
     for (const wchar_t* named : {L"vide.log", L"tenu.log", L"enorme.log"}) {
         EXPECT_TRUE(Contains(table.output, named)) << Utf8(named) << "\n" << table.output;
     }

@@ -97,13 +97,15 @@ TEST_F(CleanerTest, JournalsOfTwoRunsMakeOneLineOfTheTable) {
     EXPECT_EQ(table.exitCode, 0u) << table.output;
     // UTF-8 with its mark and ";" between fields, as a French spreadsheet opens it.
     const std::string header =
-        "\xEF\xBB\xBF" + Utf8(L"machine;date;trouvés;supprimés;restants;non lus;code;journal;remarques\r\n");
+        "\xEF\xBB\xBF" +
+        Utf8(
+            L"machine;date;trouvés;supprimés;restants;non lus;documents détruits;code;journal;remarques\r\n");
     ASSERT_EQ(table.output.rfind(header, 0), 0u) << table.output;
     const std::string line = table.output.substr(header.size());
     // The cleaning, the later of the two runs: 3 found (system32, temp, the other
     // profile) and erased, none left.
     EXPECT_EQ(line.rfind(Utf8(MachineName()) + ";", 0), 0u) << line;
-    EXPECT_NE(line.find(";3;3;0;0;1;pc.log;"), std::string::npos) << line;
+    EXPECT_NE(line.find(";3;3;0;0;;1;pc.log;"), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << "one machine, one line";
 }
 
@@ -163,7 +165,7 @@ TEST_F(CleanerTest, TheStartUpScriptCleansFromTheShareAndLeavesItsJournalThere) 
     EXPECT_FALSE(systemValue.Exists());
     EXPECT_TRUE(journalWritten);
     EXPECT_NE(table.output.find(Utf8(MachineName()) + ";"), std::string::npos) << table.output;
-    EXPECT_NE(table.output.find(";3;3;0;0;1;" + Utf8(MachineName()) + ".log;\r\n"), std::string::npos)
+    EXPECT_NE(table.output.find(";3;3;0;0;;1;" + Utf8(MachineName()) + ".log;\r\n"), std::string::npos)
         << table.output;
 }
 

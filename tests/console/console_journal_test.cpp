@@ -41,6 +41,25 @@ TEST(Journal, ABlockIsReadBackWithItsCounts) {
     EXPECT_EQ(runs[0].exitCode, 3);
 }
 
+// The documents destroyed are in the summary, and so in the table, only when the run
+// looked for them: a run without /degats has no count, not a count of 0.
+TEST(Journal, TheDestroyedDocumentsAreReadBackWhenTheRunLookedForThem) {
+    const TJournalHead head{L"PC-COMPTA", L"PC-COMPTA\\jean",     L"2026-12-15 08:01:02",
+                            L"1.0.0",     std::wstring(64, L'a'), false};
+    TConsoleTally tally = Tally(0, 0, 0);
+    const std::vector<TJournalRun> without = ReadJournal(JournalBlock(head, L"", false, tally, 0));
+    tally.damage = TDamageTally{.folders = 120, .destroyed = 4, .unlisted = 2};
+    const std::wstring block = JournalBlock(head, L"", false, tally, 0);
+    EXPECT_NE(block.find(L"Documents détruits par le virus : 4\r\n"), std::wstring::npos) << block;
+    EXPECT_NE(block.find(L"Dossiers non parcourus (documents détruits) : 2\r\n"), std::wstring::npos);
+    const std::vector<TJournalRun> with = ReadJournal(block);
+    ASSERT_EQ(without.size(), 1u);
+    ASSERT_EQ(with.size(), 1u);
+    EXPECT_EQ(without[0].destroyed, std::nullopt);
+    EXPECT_EQ(with[0].destroyed, 4);
+    EXPECT_EQ(with[0].exitCode, 0) << "the exit code is the run's";
+}
+
 TEST(Journal, ACutBlockIsLeftOutAndTheOthersStay) {
     const std::wstring first = Block(L"PC1", L"2026-12-15 08:00:00", 0, 0, 0, 0);
     const std::wstring second = Block(L"PC2", L"2026-12-15 08:00:01", 1, 1, 0, 1);
@@ -94,6 +113,8 @@ TEST(Journal, AFieldThatDoesNotReadSpoilsTheBlock) {
         {"a count with a sign", L"Fichiers infectés restants : 1\r", L"Fichiers infectés restants : -1\r"},
         {"a count with letters", L"Fichiers non lus : 1\r", L"Fichiers non lus : 1a\r"},
         {"an empty count", L"Fichiers non lus : 1\r", L"Fichiers non lus : \r"},
+        {"a count of destroyed documents with letters", L"Fichiers non lus : 1\r\n",
+         L"Fichiers non lus : 1\r\nDocuments détruits par le virus : 2x\r\n"},
         {"an exit code past 15", L"Code de sortie : 3 (", L"Code de sortie : 19 ("},
         {"a month 13", L"Date : 2026-12-15", L"Date : 2026-13-15"},
         {"February 30th", L"Date : 2026-12-15", L"Date : 2026-02-30"},
@@ -112,15 +133,18 @@ TEST(Journal, AFieldThatDoesNotReadSpoilsTheBlock) {
 
 TJournalRun RunOf(const std::wstring& machine, const std::wstring& date, int found, int removed,
                   int remaining, int unread, int code, const std::wstring& file) {
-    return {machine, date, JournalDateSeconds(date).value(), found, removed, remaining, unread, code, file};
+    return {machine, date,        JournalDateSeconds(date).value(), found, removed, remaining, unread, code,
+            file,    std::nullopt};
 }
 
 TEST(FleetTable, KeepsEachMachinesLastRunByDate) {
     TFleetTable table;
+    TJournalRun looked = RunOf(L"PC2", L"2026-12-15 10:00:00", 0, 0, 0, 0, 0, L"PC2.log");
+    looked.destroyed = 7;
     for (TJournalRun run : {
              RunOf(L"PC2", L"2026-12-15 09:00:00", 1, 0, 1, 0, 3, L"PC2.log"),
              RunOf(L"pc1", L"2026-12-14 18:00:00", 2, 2, 0, 0, 1, L"PC1.log"),
-             RunOf(L"PC2", L"2026-12-15 10:00:00", 0, 0, 0, 0, 0, L"PC2.log"),
+             looked,
              RunOf(L"PC1", L"2026-12-13 07:00:00", 0, 0, 0, 0, 0, L"PC1.log"),
              RunOf(L"Poste \"A\"; étage 2", L"2026-12-15 11:00:00", 0, 0, 0, 2, 2,
                    L"Poste \"A\"; étage 2.log"),
@@ -129,10 +153,10 @@ TEST(FleetTable, KeepsEachMachinesLastRunByDate) {
     }
     EXPECT_EQ(
         table.Text(JournalDateSeconds(L"2026-12-16 08:00:00").value()),
-        L"machine;date;trouvés;supprimés;restants;non lus;code;journal;remarques\r\n"
-        L"pc1;2026-12-14 18:00:00;2;2;0;0;1;PC1.log;\r\n"
-        L"PC2;2026-12-15 10:00:00;0;0;0;0;0;PC2.log;\r\n"
-        L"\"Poste \"\"A\"\"; étage 2\";2026-12-15 11:00:00;0;0;0;2;2;\"Poste \"\"A\"\"; étage 2.log\";\r\n");
+        L"machine;date;trouvés;supprimés;restants;non lus;documents détruits;code;journal;remarques\r\n"
+        L"pc1;2026-12-14 18:00:00;2;2;0;0;;1;PC1.log;\r\n"
+        L"PC2;2026-12-15 10:00:00;0;0;0;0;7;0;PC2.log;\r\n"
+        L"\"Poste \"\"A\"\"; étage 2\";2026-12-15 11:00:00;0;0;0;2;;2;\"Poste \"\"A\"\"; étage 2.log\";\r\n");
 }
 
 // A day is a day even across a month: the 31st before the 1st, never as text.

@@ -25,6 +25,10 @@ TEST(ConsoleOptions, EveryFormOfEachSwitch) {
     for (const std::wstring form : {L"/nettoyer", L"/NETTOYER", L"-nettoyer", L"--Nettoyer"}) {
         EXPECT_TRUE(Parsed({form}).clean) << testing::PrintToString(form);
     }
+    EXPECT_FALSE(Parsed({}).damage);
+    for (const std::wstring form : {L"/degats", L"/DEGATS", L"-degats", L"--Degats"}) {
+        EXPECT_TRUE(Parsed({form}).damage) << testing::PrintToString(form);
+    }
     const TConsoleOptions all = Parsed({L"/journal:\\\\serveur\\journaux$\\PC1.log", L"--dossier=D:\\Partage",
                                         L"-dossier:E:\\Un dossier\\"});
     EXPECT_EQ(all.journal, L"\\\\serveur\\journaux$\\PC1.log");
@@ -68,8 +72,10 @@ TEST(ConsoleOptions, WhatIsRefusedAndWhy) {
         {L"/nettoyer:oui"},                      // a value where none is taken
         {L"/journal:a.log", L"/journal:b.log"},  // two journals
         {L"/bilan:C:\\j", L"/nettoyer"},         // a summary runs nothing
-        {L"/dossier=D:\\x"},                     // = only in the dashed forms
-        {L"/nettoyer", L"/?"},                   // help goes alone
+        {L"/degats", L"/bilan:C:\\j"},
+        {L"/degats:C:"},        // takes no value
+        {L"/dossier=D:\\x"},    // = only in the dashed forms
+        {L"/nettoyer", L"/?"},  // help goes alone
         {L"/?", L"/bilan:C:\\j"},
         {L"/aide", L"/journal:C:\\j.log"},
         // A quote swallowed what followed it: "/dossier:C:\partage\" /journal:C:\j.log
@@ -138,6 +144,15 @@ TEST(ConsoleExitCode, TheMostSeriousOutcomeWins) {
     passedOver.signaturesLoaded = true;
     passedOver.sweep.passedOver = 1;
     EXPECT_EQ(RunExitCode(false, passedOver), kExitNotChecked) << "a subfolder that a link took the place of";
+    // The documents the worm destroyed are a report: whatever it found or could not
+    // list, the code is the run's.
+    for (const bool clean : {false, true}) {
+        TConsoleTally damaged;
+        damaged.signaturesLoaded = true;
+        damaged.sweep = {10, 0, 0};
+        damaged.damage = TDamageTally{.folders = 9, .destroyed = 3, .unlisted = 2, .unread = 1};
+        EXPECT_EQ(RunExitCode(clean, damaged), kExitNothingFound);
+    }
 }
 
 // An error that ends a cleaning part-way gives no count of the run, but what was

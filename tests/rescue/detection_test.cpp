@@ -93,11 +93,12 @@ TEST_F(RescueTest, ASignatureFileWithoutSignatureIsRefused) {
 TEST_F(RescueTest, HelpSaysWhatItDoes) {
     const TToolRun run = RescueAlone({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(
-        run.out.starts_with("usage : scourwell-rescue [--clean] [--signatures FICHIER] RACINE_WINDOWS\n"));
+    EXPECT_TRUE(run.out.starts_with(
+        "usage : scourwell-rescue [--clean] [--degats] [--signatures FICHIER] RACINE_WINDOWS\n"));
     for (const char* part :
          {"Wow6432Node", "SysWOW64", "SOFTWARE.scourwell-AAAA-MM-JJ.bak", "lecture seule", "Code de sortie",
-          "alors seulement les\n    fichiers sont supprimés", "en root (sudo)", "512 Mio", "montage lié"}) {
+          "alors seulement les\n    fichiers sont supprimés", "en root (sudo)", "512 Mio", "montage lié",
+          "--degats", "DATA Error [47 0F 94 93 F4 K5]"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
     }
 }

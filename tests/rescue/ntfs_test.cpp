@@ -3,43 +3,13 @@
 // and a start-up value written through Windows XP's %TEMP% names the folder by them.
 
 #include "infected_volume.h"
+#include "ntfs_mount.h"
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/xattr.h>
-#include <unistd.h>
-
-#include <fstream>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The volume mounted on `at` for the life of this object. Unmounting ends ntfs-3g.
-class TNtfsMount {
-  public:
-    TNtfsMount(const fs::path& image, const fs::path& at, const fs::path& scratch) : at_(at) {
-        const TToolRun made = RunProgram(MKNTFS_PATH, {"-F", "-f", "-q", image}, scratch);
-        const TToolRun mounted = made.exitCode == 0 ? RunProgram(NTFS3G_PATH, {image, at}, scratch) : made;
-        mounted_ = mounted.exitCode == 0;
-        why_ = mounted.err;
-    }
-    ~TNtfsMount() {
-        if (mounted_) {
-            ::umount2(at_.c_str(), 0);
-        }
-    }
-    TNtfsMount(const TNtfsMount&) = delete;
-    TNtfsMount& operator=(const TNtfsMount&) = delete;
-
-    bool Mounted() const { return mounted_; }
-    const std::string& Why() const { return why_; }
-
-  private:
-    fs::path at_;
-    bool mounted_ = false;
-    std::string why_;
-};
 
 // Gives the entry at `path` the DOS name `dosName`, as Windows would have made it.
 bool SetDosName(const fs::path& path, const std::string& dosName) {
@@ -47,17 +17,10 @@ bool SetDosName(const fs::path& path, const std::string& dosName) {
 }
 
 TEST_F(RescueTest, AValueNamingTheFolderByItsDosNamesOnNtfsLaunchesTheFile) {
-    if (std::string(MKNTFS_PATH).empty() || std::string(NTFS3G_PATH).empty()) {
-        GTEST_SKIP() << "mkntfs or ntfs-3g is missing";
-    }
-    // The mount is seen by this process and its children only, and goes with them.
-    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        GTEST_SKIP() << "a mount namespace of the test's own needs root";
+    if (const std::string why = NtfsUnavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const fs::path image = root.parent_path() / "ntfs.img";
-    std::ofstream{image};
-    fs::resize_file(image, 16 << 20);
     TNtfsMount ntfs(image, root, root.parent_path());
     ASSERT_TRUE(ntfs.Mounted()) << ntfs.Why();
 

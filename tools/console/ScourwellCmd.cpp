@@ -18,6 +18,7 @@
 #include "console_report.h"
 #include "console_run_win.h"
 #include "console_text.h"
+#include "damage_search_win.h"
 #include "folders_win.h"
 #include "run_texts.h"
 #include "scan_run.h"
@@ -48,13 +49,10 @@ int PrintSummaryTable(const std::wstring& folder, TConsoleText& out) {
     return reading->problems.empty() ? kExitNothingFound : kExitNotChecked;
 }
 
-// The run itself, once the signature file is held: refused, or the program's run. An
-// error from the run is caught here so that the journal still tells it.
-TConsoleTally RunOnHeldSignatures(const TConsoleOptions& options, const THeldSignatureFile& signatures,
-                                  TConsoleText& out) {
-    const TRunKind kind = options.clean ? TRunKind::Cleaning : TRunKind::Detection;
-    TConsoleTally tally;
-    tally.trust = TrustOf(signatures.Fingerprint(), SCOURWELL_SHIPPED_SIGNATURES_SHA256, options.fingerprint);
+// The program's run on the held signature file, or the line that says why there is none;
+// a signature file that does not load ends it with that line.
+void RunOrRefuse(const TConsoleOptions& options, const THeldSignatureFile& signatures, TRunKind kind,
+                 TConsoleText& out, TConsoleTally& tally) {
     try {
         if (!signatures.Fingerprint()) {
             // Not read now, so not read by the run either: nothing to trust.
@@ -70,6 +68,15 @@ TConsoleTally RunOnHeldSignatures(const TConsoleOptions& options, const THeldSig
         // The signature file does not load; nothing was scanned yet.
         out.Write(LoadFailureText(kind) + L"\n");
         tally.signaturesLoaded = false;
+    }
+}
+
+// Runs `step`; an error from it ends the run with a line, and is kept in `tally` so that
+// the summary and the journal still tell it.
+template <typename TStep>
+void Guarded(TConsoleTally& tally, TConsoleText& out, TStep step) {
+    try {
+        step();
     } catch (const std::bad_alloc&) {
         tally.failure = L"mémoire insuffisante";
     } catch (const std::exception& error) {
@@ -77,6 +84,32 @@ TConsoleTally RunOnHeldSignatures(const TConsoleOptions& options, const THeldSig
     }
     if (tally.failure) {
         out.Write(L"\nErreur imprévue : " + *tally.failure + L"\n");
+    }
+}
+
+// With /degats, after the run whatever it came to: the documents the worm destroyed, on
+// every fixed drive and in the /dossier: trees that exist (a missing one was said by the run).
+void SearchDamage(const TConsoleOptions& options, TConsoleText& out, TConsoleTally& tally) {
+    std::vector<std::wstring> tops = FixedDriveRoots();
+    for (const std::wstring& given : options.folders) {
+        if (const auto folder = FullFolder(given)) {
+            tops.push_back(*folder);
+        }
+    }
+    out.Write(out.Written().ends_with(L"\n") ? L"\n" : L"\n\n");
+    tally.damage = SearchDestroyedDocuments(tops, out);
+}
+
+// The run itself, once the signature file is held: refused, or the program's run; then,
+// with /degats, the search for destroyed documents.
+TConsoleTally RunOnHeldSignatures(const TConsoleOptions& options, const THeldSignatureFile& signatures,
+                                  TConsoleText& out) {
+    const TRunKind kind = options.clean ? TRunKind::Cleaning : TRunKind::Detection;
+    TConsoleTally tally;
+    tally.trust = TrustOf(signatures.Fingerprint(), SCOURWELL_SHIPPED_SIGNATURES_SHA256, options.fingerprint);
+    Guarded(tally, out, [&] { RunOrRefuse(options, signatures, kind, out, tally); });
+    if (options.damage && !tally.failure) {
+        Guarded(tally, out, [&] { SearchDamage(options, out, tally); });
     }
     return tally;
 }

@@ -157,6 +157,10 @@ void TJournalParser::Field(std::wstring_view line) {
         count(*remaining, run.remaining);
     } else if (const auto unread = FieldValue(line, L"Fichiers non lus")) {
         count(*unread, run.unread);
+    } else if (const auto destroyed = FieldValue(line, L"Documents détruits par le virus")) {
+        int number = 0;
+        count(*destroyed, number);
+        run.destroyed = number;
     } else if (const auto code = FieldValue(line, L"Code de sortie")) {
         const auto number = Number(CodePart(*code), kExitCommandLine + kExitNoJournal);
         spoiled_ = spoiled_ || !number;

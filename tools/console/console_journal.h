@@ -41,6 +41,8 @@ struct TJournalRun {
     int unread = 0;
     int exitCode = 0;
     std::wstring file;  // the journal file it was read from
+    // Documents the worm destroyed, when the run looked for them (/degats).
+    std::optional<int> destroyed;
 };
 
 // Reads a journal's lines one at a time and hands over each whole block. A block is

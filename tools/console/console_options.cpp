@@ -79,6 +79,8 @@ std::variant<TConsoleOptions, std::wstring> ParseConsoleOptions(std::span<const 
             options.help = true;
         } else if (given->name == L"NETTOYER") {
             options.clean = true;
+        } else if (given->name == L"DEGATS") {
+            options.damage = true;
         } else if (given->name == L"JOURNAL") {
             if (options.journal) {
                 return std::wstring(L"Un seul /journal: est permis.");
@@ -105,9 +107,11 @@ std::variant<TConsoleOptions, std::wstring> ParseConsoleOptions(std::span<const 
     if (options.help && arguments.size() > 1) {
         return std::wstring(L"/? s'emploie seul : il affiche l'aide et ne fait rien d'autre.");
     }
-    if (options.summary && (options.clean || !options.folders.empty() || options.fingerprint)) {
+    if (options.summary &&
+        (options.clean || options.damage || !options.folders.empty() || options.fingerprint)) {
         return std::wstring(
-            L"/bilan: lit des journaux et n'analyse rien : il ne va pas avec /nettoyer, /dossier: ni "
+            L"/bilan: lit des journaux et n'analyse rien : il ne va pas avec /nettoyer, /degats, /dossier: "
+            L"ni "
             L"/empreinte:.");
     }
     return options;

@@ -12,6 +12,7 @@
 struct TConsoleOptions {
     bool clean = false;                   // /nettoyer
     bool help = false;                    // /?
+    bool damage = false;                  // /degats: the documents the worm destroyed, on every fixed drive
     std::optional<std::wstring> journal;  // /journal:FICHIER
     std::vector<std::wstring> folders;    // /dossier:CHEMIN, in the order given
     std::optional<std::wstring> summary;  // /bilan:DOSSIER

@@ -99,6 +99,15 @@ std::wstring SummaryText(bool clean, const TConsoleTally& tally) {
         text += Line(L"Dossiers introuvables", tally.foldersMissing);
     }
     text += Line(L"Fichiers infectés restants", remaining);
+    if (tally.damage) {
+        text += Line(L"Documents détruits par le virus", tally.damage->destroyed);
+        if (tally.damage->unlisted > 0) {
+            text += Line(L"Dossiers non parcourus (documents détruits)", tally.damage->unlisted);
+        }
+        if (tally.damage->unread > 0) {
+            text += Line(L"Fichiers non lus (documents détruits)", tally.damage->unread);
+        }
+    }
     return text;
 }
 
@@ -106,7 +115,7 @@ std::wstring HelpText() {
     return L"ScourwellCmd : recherche et supprime le virus Blackmal.E, sans fenêtre ni question,\n"
            L"pour les scripts de démarrage et les outils de déploiement.\n"
            L"\n"
-           L"ScourwellCmd [/nettoyer] [/empreinte:SHA256] [/journal:FICHIER] [/dossier:CHEMIN]...\n"
+           L"ScourwellCmd [/nettoyer] [/degats] [/empreinte:SHA256] [/journal:FICHIER] [/dossier:CHEMIN]...\n"
            L"ScourwellCmd /bilan:DOSSIER\n"
            L"ScourwellCmd /?\n"
            L"\n"
@@ -120,6 +129,10 @@ std::wstring HelpText() {
            L"                      sf.dat SHA256, ou Get-FileHash) : le nettoyage l'accepte.\n"
            L"  /dossier:CHEMIN     Analyse aussi ce dossier et ses sous-dossiers (un partage) ; le\n"
            L"                      nettoyage y supprime les fichiers, sans toucher au registre.\n"
+           L"  /degats             Cherche aussi, sur chaque disque fixe et dans les dossiers de\n"
+           L"                      /dossier:, les documents que le virus a détruits (remplacés par\n"
+           L"                      « DATA Error [47 0F 94 93 F4 K5] ») et les nomme, sans rien changer :\n"
+           L"                      à restaurer d'une sauvegarde ou des versions précédentes.\n"
            L"  /journal:FICHIER    Ajoute au fichier (chemin complet : C:\\... ou \\\\serveur\\...) le\n"
            L"                      compte rendu de l'analyse (machine, compte, date, version,\n"
            L"                      empreinte des signatures, résultats).\n"

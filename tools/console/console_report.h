@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "damage_walk.h"
 #include "sweep.h"
 
 // The exit codes. Of 0 to 3 a run gives the highest that applies; 4 stands alone; 8 is
@@ -43,6 +44,8 @@ struct TConsoleTally {
     int erased = 0;          // infected files erased
     int valuesRemoved = 0;   // start-up values deleted
     int foldersMissing = 0;  // /dossier: folders that could not be opened
+    // With /degats: the walk for the documents the worm destroyed. It changes no exit code.
+    std::optional<TDamageTally> damage;
 };
 
 // One row of the exit code table: "0", "+8"...
@@ -61,7 +64,8 @@ inline constexpr TExitCodeRow kExitCodeTable[] = {
     {L"+8", L"le journal n'a pas pu être écrit (ajouté au code)"},
 };
 inline constexpr wchar_t kExitCodePrecedence[] =
-    L"De 0 à 3, le plus élevé qui s'applique ; 4 seul ; 8 s'ajoute au code.";
+    L"De 0 à 3, le plus élevé qui s'applique ; 4 seul ; 8 s'ajoute au code. Les documents "
+    L"détruits que /degats trouve ne changent pas le code.";
 
 // The run's code without the journal: a run that could not check everything never
 // says "nothing found", and an infected file left in place outweighs everything.

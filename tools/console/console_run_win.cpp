@@ -54,6 +54,8 @@ class TConsoleView : public TSweepView {
     TConsoleText& out_;
 };
 
+}  // namespace
+
 std::optional<std::wstring> FullFolder(const std::wstring& given) {
     const auto full = GrownAnswer(
         [&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(given.c_str(), size, buffer, nullptr); });
@@ -66,8 +68,6 @@ std::optional<std::wstring> FullFolder(const std::wstring& given) {
     }
     return WithBackslash(*full);
 }
-
-}  // namespace
 
 bool RunsAsAdministratorOrSystem() {
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;

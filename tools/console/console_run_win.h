@@ -5,11 +5,18 @@
 // an error ends the run part-way.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "console_options.h"
 #include "console_report.h"
 #include "console_text.h"
 
 void RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& out, TConsoleTally& tally);
+
+// The folder a /dossier: names, as a full path ending in a backslash; nullopt when it is
+// not a folder that exists.
+std::optional<std::wstring> FullFolder(const std::wstring& given);
 
 // Whether the process runs as SYSTEM or with the Administrators group in its token.
 bool RunsAsAdministratorOrSystem();

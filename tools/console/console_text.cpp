@@ -21,9 +21,12 @@ std::wstring WithWindowsLineBreaks(std::wstring_view text) {
 }
 
 void TConsoleText::Write(std::wstring_view text) {
-    const std::wstring lines = WithWindowsLineBreaks(text);
-    written_ += lines;
-    const std::string bytes = WideToUtf8EscapingSurrogates(lines);
+    written_ += WithWindowsLineBreaks(text);
+    Show(text);
+}
+
+void TConsoleText::Show(std::wstring_view text) {
+    const std::string bytes = WideToUtf8EscapingSurrogates(WithWindowsLineBreaks(text));
     std::fwrite(bytes.data(), 1, bytes.size(), stream_);
     std::fflush(stream_);
 }

@@ -17,6 +17,9 @@ class TConsoleText {
     // Writes the text at once (nothing waits in a buffer: a run that is stopped keeps
     // what it printed) and keeps it.
     void Write(std::wstring_view text);
+    // Writes the text at once without keeping it: a line for the person watching (the
+    // progress of a long walk), not for the journal.
+    void Show(std::wstring_view text);
     // Everything written so far, CR LF line breaks.
     const std::wstring& Written() const { return written_; }
 

@@ -50,12 +50,15 @@ void TFleetTable::Add(TJournalRun run) {
 }
 
 std::wstring TFleetTable::Text(std::int64_t now) const {
-    std::wstring table = L"machine;date;trouvés;supprimés;restants;non lus;code;journal;remarques\r\n";
+    std::wstring table =
+        L"machine;date;trouvés;supprimés;restants;non lus;documents détruits;code;journal;remarques\r\n";
     for (const auto& [key, run] : newest_) {
         table += TableField(run.machine) + L";" + TableField(run.date) + L";" + std::to_wstring(run.found) +
                  L";" + std::to_wstring(run.removed) + L";" + std::to_wstring(run.remaining) + L";" +
-                 std::to_wstring(run.unread) + L";" + std::to_wstring(run.exitCode) + L";" +
-                 TableField(run.file) + L";" + TableField(Remarks(run, now)) + L"\r\n";
+                 std::to_wstring(run.unread) + L";" +
+                 (run.destroyed ? std::to_wstring(*run.destroyed) : std::wstring()) + L";" +
+                 std::to_wstring(run.exitCode) + L";" + TableField(run.file) + L";" +
+                 TableField(Remarks(run, now)) + L"\r\n";
     }
     return table;
 }

@@ -15,7 +15,8 @@ class TFleetTable {
     // Keeps `run` if it is its machine's newest so far (machine names compared as
     // Windows compares them, without regard to case).
     void Add(TJournalRun run);
-    // The header and one line per machine, in the order of their names; `now` (as
+    // The header and one line per machine, in the order of their names; the documents
+    // destroyed are left blank for a run that did not look for them; `now` (as
     // JournalDateSeconds gives it) flags a run dated more than a day after it.
     std::wstring Text(std::int64_t now) const;
 

@@ -10,6 +10,7 @@
 #include "rescue_report.h"
 #include "rescue_sweep.h"
 #include "system_check.h"
+#include "volume_damage.h"
 #include "volume_files.h"
 #include "volume_mounts.h"
 #include "wide_text.h"
@@ -145,5 +146,9 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
     }
     out << "Windows " << ReportText(WideToUtf8RestoringBytes(system->systemRoot)) << " ("
         << ReportPath(system->installation.windows) << ")\n";
-    return SweepOffline(*system, args.clean, out);
+    const int status = SweepOffline(*system, args.clean, out);
+    if (args.damage) {
+        out << DamageClosingLine(WalkVolumeForDamage(system->installation, out)) << std::flush;
+    }
+    return status;
 }

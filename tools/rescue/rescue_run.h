@@ -8,6 +8,7 @@
 
 struct TRescueArgs {
     bool clean = false;
+    bool damage = false;  // --degats: also the documents the worm destroyed, on the whole volume
     std::filesystem::path signatureFile;
     std::filesystem::path root;  // the mounted volume
 };

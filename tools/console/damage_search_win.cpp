@@ -1,0 +1,153 @@
+#include "damage_search_win.h"
+
+#include <windows.h>
+
+#include "extended_path_win.h"
+#include "opened_file_win.h"
+#include "worm_damage.h"
+
+namespace {
+
+// How often, at most, the search says how far it has come.
+constexpr ULONGLONG kProgressEveryMs = 5000;
+
+// A folder's enumeration, closed on leaving.
+class TFind {
+  public:
+    TFind(const std::wstring& pattern, WIN32_FIND_DATAW& data)
+        : find_(FindFirstFileExW(ExtendedPath(pattern).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                 nullptr, FIND_FIRST_EX_LARGE_FETCH)) {}
+    ~TFind() {
+        if (find_ != INVALID_HANDLE_VALUE) {
+            FindClose(find_);
+        }
+    }
+    TFind(const TFind&) = delete;
+    TFind& operator=(const TFind&) = delete;
+
+    bool Opened() const { return find_ != INVALID_HANDLE_VALUE; }
+    bool Next(WIN32_FIND_DATAW& data) { return FindNextFileW(find_, &data) != 0; }
+
+  private:
+    HANDLE find_;
+};
+
+class TSystemDamageSource : public TDamageSource {
+  public:
+    std::optional<std::wstring> Resolve(const std::wstring& folder) override { return ResolveFolder(folder); }
+
+    bool List(const std::wstring& folder, std::vector<TDamageEntry>& entries) override {
+        WIN32_FIND_DATAW data{};
+        TFind find(folder + L"*", data);
+        if (!find.Opened()) {
+            // A drive's root that holds nothing lists nothing, not even "." and "..".
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
+        }
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            entries.push_back({name, (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                               (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                               (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+        } while (find.Next(data));
+        return GetLastError() == ERROR_NO_MORE_FILES;
+    }
+
+    std::optional<std::string> ReadStart(const std::wstring& folder, const std::wstring& resolved,
+                                         const std::wstring& name, std::size_t most) override {
+        TUnread why = TUnread::Failed;
+        const std::unique_ptr<TOpenedFile> file = OpenListedFile(folder + name, resolved, false, why);
+        if (!file) {
+            return std::nullopt;
+        }
+        std::string start(most, '\0');
+        std::size_t have = 0;
+        while (have < most) {
+            std::size_t got = 0;
+            if (file->Contents().Read(start.data() + have, most - have, got) != 0) {
+                return std::nullopt;
+            }
+            if (got == 0) {
+                break;
+            }
+            have += got;
+        }
+        start.resize(have);
+        return start;
+    }
+};
+
+// The walk sees the disk as it is: on 64-bit Windows, system32 as the 64-bit system's
+// own folder, not as the SysWOW64 a 32-bit program is shown in its place (which the walk
+// reaches by its own name). Redirection comes back when the walk ends.
+class TDiskAsItIs {
+  public:
+    TDiskAsItIs() : off_(Wow64DisableWow64FsRedirection(&old_) != 0) {}
+    ~TDiskAsItIs() {
+        if (off_) {
+            Wow64RevertWow64FsRedirection(old_);
+        }
+    }
+    TDiskAsItIs(const TDiskAsItIs&) = delete;
+    TDiskAsItIs& operator=(const TDiskAsItIs&) = delete;
+
+  private:
+    PVOID old_ = nullptr;
+    bool off_;
+};
+
+// The search's lines: each document and each folder passed over for the journal too,
+// the progress for the console alone.
+class TConsoleDamageView : public TDamageView {
+  public:
+    explicit TConsoleDamageView(TConsoleText& out) : out_(out), shown_(GetTickCount64()) {}
+
+    void Destroyed(const std::wstring& path) override { out_.Write(DamageLine(path) + L"\n"); }
+    void PassedOver(const std::wstring& folder) override {
+        out_.Write(L"Dossier non parcouru (illisible, ou un lien a pris sa place) : " + folder + L"\n");
+    }
+    void NotRead(const std::wstring& path) override {
+        out_.Write(L"Fichier non lu (documents détruits) : " + path + L"\n");
+    }
+    void Progress(const TDamageTally& tally) override {
+        const ULONGLONG now = GetTickCount64();
+        if (now - shown_ < kProgressEveryMs) {
+            return;
+        }
+        shown_ = now;
+        out_.Show(L"... " + std::to_wstring(tally.folders) + L" dossiers parcourus, " +
+                  std::to_wstring(tally.destroyed) + L" documents détruits trouvés\n");
+    }
+
+  private:
+    TConsoleText& out_;
+    ULONGLONG shown_;
+};
+
+}  // namespace
+
+std::vector<std::wstring> FixedDriveRoots() {
+    std::vector<std::wstring> roots;
+    const DWORD drives = GetLogicalDrives();
+    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
+        const std::wstring root = std::wstring(1, letter) + L":\\";
+        if ((drives & (1u << (letter - L'A'))) != 0 && GetDriveTypeW(root.c_str()) == DRIVE_FIXED) {
+            roots.push_back(root);
+        }
+    }
+    return roots;
+}
+
+TDamageTally SearchDestroyedDocuments(const std::vector<std::wstring>& tops, TConsoleText& out) {
+    std::wstring heading = L"Recherche des documents détruits par le virus :";
+    for (const std::wstring& top : tops) {
+        heading += L" " + top;
+    }
+    out.Write(heading + L"\n");
+    TSystemDamageSource source;
+    TConsoleDamageView view(out);
+    const TDiskAsItIs redirectionOff;
+    return WalkForDamage(source, view, tops);
+}
