@@ -3,6 +3,7 @@
 #include "report_text.h"
 #include "rescue_report.h"
 #include "wide_text.h"
+#include "volume_files.h"
 #include "worm_damage.h"
 
 #include <dirent.h>
@@ -19,23 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A descriptor closed on leaving.
-class TFd {
-  public:
-    explicit TFd(int fd) : fd_(fd) {}
-    ~TFd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // A folder's listing, which owns the descriptor it was opened on.
 class TListing {
@@ -160,7 +144,7 @@ class TVolumeWalk {
 
     void Examine(int folder, const fs::path& path, const char* name) {
         // Non-blocking: a pipe put in its place since it was listed is not waited for.
-        const TFd file(OpenQuietly(folder, name, O_RDONLY | O_NONBLOCK));
+        const TDescriptor file(OpenQuietly(folder, name, O_RDONLY | O_NONBLOCK));
         struct stat info {};
         if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
             ++damage_.unread;
