@@ -25,7 +25,7 @@ endforeach()
 # libhivex converts names and strings with iconv, which a static glibc does only by
 # loading the running system's gconv modules: the program has its own strict
 # conversions under iconv's names instead (sfdat converts no text).
-target_sources(scourwell-rescue PRIVATE ${CMAKE_SOURCE_DIR}/tools/rescue/iconv_replacement.cpp)
+target_sources(scourwell-rescue PRIVATE ${CMAKE_SOURCE_DIR}/programs/rescue/iconv_replacement.cpp)
 
 configure_file(LISEZMOI-secours.txt.in ${CMAKE_CURRENT_BINARY_DIR}/LISEZMOI-secours.txt @ONLY)
 

@@ -1,5 +1,5 @@
 // Layout of the advice dialog TPubQuornhelmDlg: 96-dpi pixels, relative to
-// the parent. SCOURWELL_PRODUCT_WEB_ADDRESS is a build setting (shell/CMakeLists.txt).
+// the parent. SCOURWELL_PRODUCT_WEB_ADDRESS is a build setting (programs/window/CMakeLists.txt).
 #pragma once
 
 #include "layout.h"

@@ -1,7 +1,7 @@
 // Both run dialogs under Wine, driven through window messages: their layout and
 // texts, the reset on every opening, a signature file that is missing or malformed,
 // and what a click or a close does while a run is going on.
-#include "../shell/fixture.h"
+#include "fixture.h"
 #include "qh_DetectionDlg.h"
 #include "qh_nettoyageDlg.h"
 #include "run_dialog_fixture.h"

@@ -1,6 +1,6 @@
 // Window-test harness: drives our windows only through window messages, as a user or
 // a screen reader would, and reads back what they show. Reused by the tests of every
-// window (tests/ui, tests/shell, later tests/runs).
+// window (tests/ui, tests/programs/window).
 #pragma once
 
 #include <windows.h>

@@ -11,7 +11,7 @@
 #include "group_box_win.h"
 #include "label_win.h"
 
-// The build settings of shell/CMakeLists.txt.
+// The build settings of programs/window/CMakeLists.txt.
 inline constexpr const wchar_t* ProductWebAddress = L"" SCOURWELL_PRODUCT_WEB_ADDRESS;
 inline constexpr const wchar_t* DownloadPageAddress = L"" SCOURWELL_DOWNLOAD_PAGE_ADDRESS;
 

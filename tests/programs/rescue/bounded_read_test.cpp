@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 const std::string kLaunching = "C:\\WINDOWS\\Temp\\w.exe";
 #ifdef RESCUE_SANITIZED
-constexpr bool kMeasured = false;  // see tests/rescue/CMakeLists.txt
+constexpr bool kMeasured = false;  // see tests/programs/rescue/CMakeLists.txt
 #else
 constexpr bool kMeasured = true;
 #endif

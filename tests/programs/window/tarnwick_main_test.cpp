@@ -1,7 +1,7 @@
 // The main window TTarnwickMain against its layout and texts: caption, size, tool-window
 // frame, the logo, every control's caption, colour and weight, the buttons' hints and
 // hand cursor, and the tab order. Its behaviour is tested on the real program
-// (tests/program).
+// (tests/programs/window/program).
 #include "fixture.h"
 #include "qh_infoDlg.h"
 #include "qh_tarnwick.h"
