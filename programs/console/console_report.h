@@ -73,7 +73,7 @@ int RunExitCode(bool clean, const TConsoleTally& tally);
 // "aucun fichier infecté..." and so on, for the summary: the table's row, with the
 // journal's row added for 8 and up.
 std::wstring ExitCodeMeaning(int code);
-// The table as /? prints it, and as the README and LISEZMOI show it.
+// The table as /? prints it, and as programs/console/README.md and LISEZMOI show it.
 std::wstring ExitCodeTableText();
 // The summary lines after the run's own report, each ending in a line break.
 std::wstring SummaryText(bool clean, const TConsoleTally& tally);

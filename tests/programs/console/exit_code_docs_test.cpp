@@ -1,5 +1,5 @@
-// The exit code table is written once, in the program; /?, the README and LISEZMOI.txt
-// show every row of it, and its order of precedence, as the program has them.
+// The exit code table is written once, in the program; /?, the console's README and
+// LISEZMOI.txt show every row of it, and its order of precedence, as the program has them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -38,7 +38,7 @@ TEST(ExitCodeTable, EveryDocumentShowsEveryRow) {
         std::wstring text;
     } documents[] = {
         {"/?", HelpText()},
-        {"README.md", FileText(SCOURWELL_SOURCE_DIR "/README.md")},
+        {"programs/console/README.md", FileText(SCOURWELL_SOURCE_DIR "/programs/console/README.md")},
         {"LISEZMOI.txt", FileText(SCOURWELL_SOURCE_DIR "/release/LISEZMOI.txt.in")},
     };
     for (const auto& document : documents) {
