@@ -4,7 +4,8 @@
 # The programs are linked statically: nothing of the running system's C library is
 # used, so they start whatever its version (a dynamically linked glibc program refuses
 # to start on an older glibc, with the status that means "found" to a script). What
-# they need of the kernel is stated below, in LISEZMOI-secours.txt and in the README.
+# they need of the kernel is stated below, in LISEZMOI-secours.txt and in
+# programs/rescue/README.md.
 if(NOT TARGET scourwell-rescue OR SCOURWELL_SANITIZE)
     return()
 endif()
