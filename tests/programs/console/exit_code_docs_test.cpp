@@ -1,6 +1,7 @@
 // The cleaners' exit code table is written once, in cli/cleaner_exit.h; ScourwellCmd's /?,
 // the README and LISEZMOI.txt show every row of it and its order of precedence as the
-// console gives them.
+// console gives them, and the README and LISEZMOI-secours.txt as the rescue tool gives
+// them (its --help is held against the table by the rescue's own tests).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,6 +44,9 @@ TEST(ExitCodeTable, EveryDocumentShowsEveryRow) {
         {"/?", HelpText(), TCleaner::Console},
         {"README.md", FileText(SCOURWELL_SOURCE_DIR "/README.md"), TCleaner::Console},
         {"LISEZMOI.txt", FileText(SCOURWELL_SOURCE_DIR "/release/LISEZMOI.txt.in"), TCleaner::Console},
+        {"README.md, rescue", FileText(SCOURWELL_SOURCE_DIR "/README.md"), TCleaner::Rescue},
+        {"LISEZMOI-secours.txt", FileText(SCOURWELL_SOURCE_DIR "/release/LISEZMOI-secours.txt.in"),
+         TCleaner::Rescue},
     };
     for (const auto& document : documents) {
         SCOPED_TRACE(document.name);
