@@ -143,8 +143,8 @@ int Clean(const TConsoleOptions& options, TConsoleText& out) {
 
 int Run(const std::vector<std::wstring>& arguments, TConsoleText& out) {
     const auto parsed = ParseConsoleOptions(arguments);
-    if (const auto* error = std::get_if<std::wstring>(&parsed)) {
-        out.Write(*error + L"\n");
+    if (const auto* usage = std::get_if<TConsoleUsageError>(&parsed)) {
+        out.Write(usage->reason + L"\n");
         return kExitCommandLine;
     }
     const TConsoleOptions& options = std::get<TConsoleOptions>(parsed);

@@ -13,8 +13,8 @@ namespace {
 
 TConsoleOptions Parsed(std::vector<std::wstring> arguments) {
     const auto parsed = ParseConsoleOptions(arguments);
-    if (const auto* error = std::get_if<std::wstring>(&parsed)) {
-        ADD_FAILURE() << testing::PrintToString(*error);
+    if (const auto* usage = std::get_if<TConsoleUsageError>(&parsed)) {
+        ADD_FAILURE() << testing::PrintToString(usage->reason);
         return {};
     }
     return std::get<TConsoleOptions>(parsed);
@@ -101,8 +101,8 @@ TEST(ConsoleOptions, WhatIsRefusedAndWhy) {
     };
     for (const auto& arguments : refused) {
         const auto parsed = ParseConsoleOptions(arguments);
-        const auto* why = std::get_if<std::wstring>(&parsed);
-        EXPECT_TRUE(why && !why->empty()) << testing::PrintToString(arguments);
+        const auto* usage = std::get_if<TConsoleUsageError>(&parsed);
+        EXPECT_TRUE(usage && !usage->reason.empty()) << testing::PrintToString(arguments);
     }
 }
 
