@@ -64,5 +64,7 @@ int main(int argc, char** argv) {
         return Stopped("pas assez de mémoire");
     } catch (const std::exception& error) {
         return Stopped(error.what());
+    } catch (...) {
+        return Stopped("erreur imprévue");
     }
 }

@@ -113,8 +113,9 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
 
 int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
     const fs::path root = VolumeRoot(args.root);
-    if (const auto missing = MissingFromTheSystem(root)) {
-        err << kProgram << " : " << *missing << " : rien n'a été fait\n";
+    std::string why;
+    if (!SystemServesTheTool(root, why)) {
+        err << kProgram << " : " << why << " : rien n'a été fait\n";
         return kExitNotChecked;
     }
     // Refused before anything is read, let alone changed.
@@ -130,9 +131,10 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
     if (!system) {
         return kExitNotChecked;
     }
-    std::optional<TCleaningLock> lock;
-    if (args.clean && !lock.emplace(system->installation.hive.parent_path()).Held()) {
-        err << kProgram << " : " << lock->Why() << " : rien n'a été fait\n";
+    const std::optional<TCleaningLock> lock =
+        args.clean ? TakeCleaningLock(system->installation.hive.parent_path(), why) : std::nullopt;
+    if (args.clean && !lock) {
+        err << kProgram << " : " << why << " : rien n'a été fait\n";
         return kExitNotChecked;
     }
     if (HiveIsDirty(system->hiveBytes)) {
