@@ -56,13 +56,17 @@ struct TDispatch {
 
 }  // namespace
 
+int SfdatStopped(std::string_view what, std::ostream& out, std::ostream& err) {
+    out.flush();
+    err << "sfdat: " << what << "\n";
+    return kSfdatError;
+}
+
 int RunSfdat(std::span<const std::filesystem::path> args, const std::filesystem::path& beside,
              std::ostream& out, std::ostream& err) {
     try {
         return std::visit(TDispatch{beside, out, err}, ParseArgs(args));
     } catch (const std::exception& error) {
-        out.flush();
-        err << "sfdat: " << error.what() << "\n";
-        return kSfdatError;
+        return SfdatStopped(error.what(), out, err);
     }
 }

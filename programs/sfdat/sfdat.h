@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TBuildArgs {
@@ -36,6 +37,10 @@ inline constexpr int kSfdatFound = 1;
 inline constexpr int kSfdatError = 2;
 // build and list: refused, nothing written or listed.
 inline constexpr int kSfdatRefused = 1;
+
+// What ends sfdat when an error no command expects leaves it: the output so far flushed,
+// "sfdat: WHAT" on `err`, and kSfdatError.
+int SfdatStopped(std::string_view what, std::ostream& out, std::ostream& err);
 
 // `beside` is sf.dat in the program's own folder, which --version names.
 int RunSfdat(std::span<const std::filesystem::path> args, const std::filesystem::path& beside,
