@@ -155,6 +155,29 @@ TEST(ConsoleExitCode, TheMostSeriousOutcomeWins) {
     }
 }
 
+// The one rule both cleaners give their codes by: of 0 to 3 the highest, 4 alone, 8 added.
+TEST(CleanerExitCode, TheHighestOfZeroToThreeFourAloneEightAdded) {
+    struct Case {
+        const char* name;
+        TCleanerOutcome outcome;
+        int code;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0},
+        {"found", {.found = true}, 1},
+        {"found, something not read", {.found = true, .notChecked = true}, 2},
+        {"a file remains, something not read", {.found = true, .notChecked = true, .remains = true}, 3},
+        {"a wrong command line outweighs all", {.commandLineWrong = true, .remains = true}, 4},
+        {"no journal after nothing found", {.journalNotWritten = true}, 8},
+        {"no journal after a file remains", {.found = true, .remains = true, .journalNotWritten = true}, 11},
+        {"a wrong command line stays 4 alone", {.commandLineWrong = true, .journalNotWritten = true}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CleanerExitCode(c.outcome), c.code);
+    }
+}
+
 // An error that ends a cleaning part-way gives no count of the run, but what was
 // already erased is said.
 TEST(ConsoleSummary, AnInterruptedCleaningSaysWhatItRemovedBeforeTheError) {
