@@ -122,7 +122,8 @@ int Clean(const TConsoleOptions& options, TConsoleText& out) {
     const THeldSignatureFile signatures(SignatureFilePath(ProgramPath()));
     const TConsoleTally tally = RunOnHeldSignatures(options, signatures, out);
     const std::wstring runLines = out.Written().substr(runStart);
-    int code = RunExitCode(options.clean, tally);
+    TCleanerOutcome outcome = RunOutcome(options.clean, tally);
+    int code = CleanerExitCode(outcome);
     // The run's last line may still be open (a cleaning's verdict ends without a break).
     out.Write((out.Written().ends_with(L"\n") ? L"\n" : L"\n\n") + SummaryText(options.clean, tally));
     if (options.journal) {
@@ -131,17 +132,19 @@ int Clean(const TConsoleOptions& options, TConsoleText& out) {
         std::wstring why;
         if (!AppendJournal(*options.journal, block, why)) {
             out.Write(L"Journal non écrit : " + *options.journal + L" (" + why + L")\n");
-            code += kExitNoJournal;
+            outcome.journalNotWritten = true;
+            code = CleanerExitCode(outcome);
         }
     }
-    out.Write(L"Code de sortie : " + std::to_wstring(code) + L" (" + ExitCodeMeaning(code) + L")\n");
+    out.Write(L"Code de sortie : " + std::to_wstring(code) + L" (" +
+              ExitCodeMeaning(TCleaner::Console, code) + L")\n");
     return code;
 }
 
 int Run(const std::vector<std::wstring>& arguments, TConsoleText& out) {
     const auto parsed = ParseConsoleOptions(arguments);
-    if (const auto* error = std::get_if<std::wstring>(&parsed)) {
-        out.Write(*error + L"\n");
+    if (const auto* usage = std::get_if<TConsoleUsageError>(&parsed)) {
+        out.Write(usage->reason + L"\n");
         return kExitCommandLine;
     }
     const TConsoleOptions& options = std::get<TConsoleOptions>(parsed);

@@ -64,7 +64,8 @@ std::wstring JournalBlock(const TJournalHead& head, std::wstring_view lines, boo
         block += L"\n";
     }
     block += SummaryText(clean, tally);
-    block += L"Code de sortie : " + std::to_wstring(exitCode) + L" (" + ExitCodeMeaning(exitCode) + L")\n";
+    block += L"Code de sortie : " + std::to_wstring(exitCode) + L" (" +
+             ExitCodeMeaning(TCleaner::Console, exitCode) + L")\n";
     block += std::wstring(kBlockEnd) + L"\n";
     return WithWindowsLineBreaks(block);
 }

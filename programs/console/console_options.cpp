@@ -55,24 +55,27 @@ std::optional<std::wstring> Fingerprint(const std::wstring& given) {
 
 }  // namespace
 
-std::variant<TConsoleOptions, std::wstring> ParseConsoleOptions(std::span<const std::wstring> arguments) {
+std::variant<TConsoleOptions, TConsoleUsageError> ParseConsoleOptions(
+    std::span<const std::wstring> arguments) {
     TConsoleOptions options;
     for (const std::wstring& argument : arguments) {
         const std::optional<TSwitch> given = SwitchOf(argument);
         if (!given) {
-            return L"Argument inattendu : " + argument + L" (ScourwellCmd /? donne l'aide).";
+            return TConsoleUsageError{L"Argument inattendu : " + argument +
+                                      L" (ScourwellCmd /? donne l'aide)."};
         }
         const bool isPath = given->name == L"JOURNAL" || given->name == L"DOSSIER" || given->name == L"BILAN";
         const bool valued = isPath || given->name == L"EMPREINTE";
         if (valued && (!given->value || given->value->empty())) {
-            return L"Il manque la valeur de " + argument + L" : écrivez-la juste après le deux-points.";
+            return TConsoleUsageError{L"Il manque la valeur de " + argument +
+                                      L" : écrivez-la juste après le deux-points."};
         }
         if (!valued && given->value) {
-            return L"Le commutateur " + argument + L" ne prend pas de valeur.";
+            return TConsoleUsageError{L"Le commutateur " + argument + L" ne prend pas de valeur."};
         }
         if (isPath) {
-            if (const auto problem = PathTextProblem(*given->value)) {
-                return *problem;
+            if (std::wstring why; !IsPathText(*given->value, why)) {
+                return TConsoleUsageError{why};
             }
         }
         if (given->name == L"?" || given->name == L"H" || given->name == L"AIDE") {
@@ -83,10 +86,10 @@ std::variant<TConsoleOptions, std::wstring> ParseConsoleOptions(std::span<const 
             options.damage = true;
         } else if (given->name == L"JOURNAL") {
             if (options.journal) {
-                return std::wstring(L"Un seul /journal: est permis.");
+                return TConsoleUsageError{L"Un seul /journal: est permis."};
             }
-            if (const auto problem = JournalPathProblem(*given->value)) {
-                return *problem;
+            if (std::wstring why; !IsJournalPath(*given->value, why)) {
+                return TConsoleUsageError{why};
             }
             options.journal = given->value;
         } else if (given->name == L"DOSSIER") {
@@ -94,25 +97,27 @@ std::variant<TConsoleOptions, std::wstring> ParseConsoleOptions(std::span<const 
         } else if (given->name == L"EMPREINTE") {
             options.fingerprint = Fingerprint(*given->value);
             if (!options.fingerprint) {
-                return L"/empreinte: attend l'empreinte SHA-256 du fichier de signatures, 64 chiffres "
-                       L"hexadécimaux (certutil -hashfile sf.dat SHA256) : " +
-                       *given->value;
+                return TConsoleUsageError{
+                    L"/empreinte: attend l'empreinte SHA-256 du fichier de signatures, 64 chiffres "
+                    L"hexadécimaux (certutil -hashfile sf.dat SHA256) : " +
+                    *given->value};
             }
         } else if (given->name == L"BILAN") {
             options.summary = given->value;
         } else {
-            return L"Commutateur inconnu : " + argument + L" (ScourwellCmd /? donne l'aide).";
+            return TConsoleUsageError{L"Commutateur inconnu : " + argument +
+                                      L" (ScourwellCmd /? donne l'aide)."};
         }
     }
     if (options.help && arguments.size() > 1) {
-        return std::wstring(L"/? s'emploie seul : il affiche l'aide et ne fait rien d'autre.");
+        return TConsoleUsageError{L"/? s'emploie seul : il affiche l'aide et ne fait rien d'autre."};
     }
     if (options.summary &&
         (options.clean || options.damage || !options.folders.empty() || options.fingerprint)) {
-        return std::wstring(
+        return TConsoleUsageError{
             L"/bilan: lit des journaux et n'analyse rien : il ne va pas avec /nettoyer, /degats, /dossier: "
             L"ni "
-            L"/empreinte:.");
+            L"/empreinte:."};
     }
     return options;
 }

@@ -21,7 +21,13 @@ struct TConsoleOptions {
     std::optional<std::wstring> fingerprint;
 };
 
-// The options, or the French sentence that says what is wrong with the command line.
-// Path values are refused when no Windows path can hold them (a quote that swallowed
-// the next switch), the journal when it is not a whole path to a file; /? goes alone.
-std::variant<TConsoleOptions, std::wstring> ParseConsoleOptions(std::span<const std::wstring> arguments);
+// A command line ScourwellCmd refuses: the French sentence that says what is wrong.
+struct TConsoleUsageError {
+    std::wstring reason;
+};
+
+// The options, or what is wrong with the command line. Path values are refused when no
+// Windows path can hold them (a quote that swallowed the next switch), the journal when
+// it is not a whole path to a file; /? goes alone.
+std::variant<TConsoleOptions, TConsoleUsageError> ParseConsoleOptions(
+    std::span<const std::wstring> arguments);

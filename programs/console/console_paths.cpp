@@ -50,7 +50,7 @@ bool NamesDevice(std::wstring_view name) {
 
 }  // namespace
 
-std::optional<std::wstring> PathTextProblem(std::wstring_view value) {
+bool IsPathText(std::wstring_view value, std::wstring& why) {
     std::wstring_view rest = value;
     if (rest.starts_with(kLongPrefix)) {
         rest.remove_prefix(kLongPrefix.size());
@@ -59,19 +59,21 @@ std::optional<std::wstring> PathTextProblem(std::wstring_view value) {
         if (c < 0x20 || std::wstring_view(L"\"<>|*?").find(c) != std::wstring_view::npos) {
             const std::wstring shown =
                 c < 0x20 ? L"un caractère de contrôle" : L"le caractère " + std::wstring(1, c);
-            return L"« " + std::wstring(value) + L" » contient " + shown +
-                   L", qu'aucun chemin Windows ne peut contenir (un guillemet après une barre oblique "
-                   L"inverse "
-                   L"finale ? Écrivez C:\\dossier sans la barre finale).";
+            why = L"« " + std::wstring(value) + L" » contient " + shown +
+                  L", qu'aucun chemin Windows ne peut contenir (un guillemet après une barre oblique "
+                  L"inverse "
+                  L"finale ? Écrivez C:\\dossier sans la barre finale).";
+            return false;
         }
     }
-    return std::nullopt;
+    return true;
 }
 
-std::optional<std::wstring> JournalPathProblem(std::wstring_view path) {
+bool IsJournalPath(std::wstring_view path, std::wstring& why) {
     const std::wstring shown = L"Le journal « " + std::wstring(path) + L" » ";
     if (path.starts_with(kDevicePrefix)) {
-        return shown + L"désigne un périphérique, pas un fichier.";
+        why = shown + L"désigne un périphérique, pas un fichier.";
+        return false;
     }
     std::wstring_view rest = path;
     std::wstring share;  // \\?\UNC\serveur\... as \\serveur\...
@@ -91,26 +93,31 @@ std::optional<std::wstring> JournalPathProblem(std::wstring_view path) {
         parts = Components(rest.substr(2));
         // The server and the share, then at least the file.
         if (parts.size() < 3 || parts[0].empty() || parts[1].empty()) {
-            return shown + L"n'est pas un chemin de partage complet (\\\\serveur\\partage\\fichier).";
+            why = shown + L"n'est pas un chemin de partage complet (\\\\serveur\\partage\\fichier).";
+            return false;
         }
     } else {
-        return shown +
-               L"n'est pas un chemin complet : donnez-le depuis la racine d'un disque (C:\\...) ou "
-               L"d'un partage (\\\\serveur\\partage\\...).";
+        why = shown +
+              L"n'est pas un chemin complet : donnez-le depuis la racine d'un disque (C:\\...) ou "
+              L"d'un partage (\\\\serveur\\partage\\...).";
+        return false;
     }
     if (parts.empty() || parts.back().empty()) {
-        return shown + L"désigne un dossier : ajoutez le nom du fichier.";
+        why = shown + L"désigne un dossier : ajoutez le nom du fichier.";
+        return false;
     }
     for (const std::wstring_view part : parts) {
         if (part == L"." || part == L"..") {
             continue;
         }
         if (part.ends_with(L'.') || part.ends_with(L' ')) {
-            return shown + L"a un nom qui finit par un point ou une espace, que Windows retire sans le dire.";
+            why = shown + L"a un nom qui finit par un point ou une espace, que Windows retire sans le dire.";
+            return false;
         }
     }
     if (NamesDevice(parts.back())) {
-        return shown + L"désigne un périphérique (" + std::wstring(parts.back()) + L"), pas un fichier.";
+        why = shown + L"désigne un périphérique (" + std::wstring(parts.back()) + L"), pas un fichier.";
+        return false;
     }
-    return std::nullopt;
+    return true;
 }

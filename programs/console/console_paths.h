@@ -2,13 +2,13 @@
 // journal a file named from a drive's root or a share, never a device.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-// Why `value` cannot be a Windows path (a quote, < > | * ?, a control character), or
-// nullopt. A leading \\?\ is allowed.
-std::optional<std::wstring> PathTextProblem(std::wstring_view value);
-// Why `path` cannot name the journal: not absolute (C:\... or \\serveur\partage\...), a
-// folder, a device (NUL, CON, AUX.log, COM1...), or a name ending in a dot or a blank.
-std::optional<std::wstring> JournalPathProblem(std::wstring_view path);
+// Whether a Windows path can hold `value`; false, with `why`, for a quote, < > | * ? or a
+// control character. A leading \\?\ is allowed.
+bool IsPathText(std::wstring_view value, std::wstring& why);
+// Whether `path` can name the journal; false, with `why`, when it is not absolute (C:\...
+// or \\serveur\partage\...), a folder, a device (NUL, CON, AUX.log, COM1...), or a name
+// ending in a dot or a blank.
+bool IsJournalPath(std::wstring_view path, std::wstring& why);

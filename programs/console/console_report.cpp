@@ -1,7 +1,5 @@
 #include "console_report.h"
 
-#include <algorithm>
-
 namespace {
 
 std::wstring Line(const wchar_t* label, int count) {
@@ -32,38 +30,18 @@ std::wstring RefusalText(const std::wstring& fingerprint, std::wstring_view ship
            L".\nPour un fichier de signatures à vous, donnez son empreinte avec /empreinte:.\n";
 }
 
-int RunExitCode(bool clean, const TConsoleTally& tally) {
+TCleanerOutcome RunOutcome(bool clean, const TConsoleTally& tally) {
     if (!tally.signaturesLoaded || tally.cleaningRefused || tally.failure) {
-        return kExitNotChecked;
+        return {.notChecked = true};
     }
     const TSweepTally& sweep = tally.sweep;
-    int code = sweep.hits > 0 ? kExitFound : kExitNothingFound;
-    if (sweep.unexamined > 0 || sweep.passedOver > 0 || tally.foldersMissing > 0) {
-        code = std::max<int>(code, kExitNotChecked);
-    }
-    if (clean && tally.erased < sweep.hits) {
-        code = kExitRemains;
-    }
-    return code;
+    return {.found = sweep.hits > 0,
+            .notChecked = sweep.unexamined > 0 || sweep.passedOver > 0 || tally.foldersMissing > 0,
+            .remains = clean && tally.erased < sweep.hits};
 }
 
-std::wstring ExitCodeMeaning(int code) {
-    const int run = code & ~kExitNoJournal;
-    const int row = run >= kExitNothingFound && run <= kExitCommandLine ? run : kExitCommandLine;
-    std::wstring meaning = kExitCodeTable[row].meaning;
-    if ((code & kExitNoJournal) != 0) {
-        meaning += L", et le journal n'a pas pu être écrit";
-    }
-    return meaning;
-}
-
-std::wstring ExitCodeTableText() {
-    std::wstring text = L"Codes de sortie :\n";
-    for (const TExitCodeRow& row : kExitCodeTable) {
-        text += L"  " + std::wstring(row.code) + std::wstring(4 - std::wstring_view(row.code).size(), L' ') +
-                row.meaning + L"\n";
-    }
-    return text + kExitCodePrecedence + L"\n";
+int RunExitCode(bool clean, const TConsoleTally& tally) {
+    return CleanerExitCode(RunOutcome(clean, tally));
 }
 
 std::wstring SummaryText(bool clean, const TConsoleTally& tally) {
@@ -140,5 +118,5 @@ std::wstring HelpText() {
            L"                      une ligne par machine : ScourwellCmd /bilan:D:\\journaux > bilan.csv\n"
            L"  /?                  Cette aide (seul).\n"
            L"\n" +
-           ExitCodeTableText();
+           ExitCodeTableText(TCleaner::Console);
 }

@@ -4,19 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "cleaner_exit.h"
 #include "damage_walk.h"
 #include "sweep.h"
-
-// The exit codes. Of 0 to 3 a run gives the highest that applies; 4 stands alone; 8 is
-// added when the journal could not be written. kExitCodeTable says each in French.
-enum TConsoleExit : int {
-    kExitNothingFound = 0,  // every file read, none infected
-    kExitFound = 1,         // detection: infected files found; cleaning: all erased
-    kExitNotChecked = 2,    // signatures not loaded or not vouched for, something not read
-    kExitRemains = 3,       // cleaning: an infected file could not be erased
-    kExitCommandLine = 4,   // the command line is wrong; nothing was done
-    kExitNoJournal = 8,     // added: the journal could not be written
-};
 
 // Whether the signature file is one the administrator vouched for.
 enum class TSignatureTrust {
@@ -48,33 +38,12 @@ struct TConsoleTally {
     std::optional<TDamageTally> damage;
 };
 
-// One row of the exit code table: "0", "+8"...
-struct TExitCodeRow {
-    const wchar_t* code;
-    const wchar_t* meaning;
-};
-inline constexpr TExitCodeRow kExitCodeTable[] = {
-    {L"0", L"aucun fichier infecté, tout a été analysé"},
-    {L"1", L"fichiers infectés trouvés (détection) ou tous supprimés (nettoyage)"},
-    {L"2",
-     L"vérification impossible ou incomplète (sf.dat absent ou endommagé, nettoyage refusé car sf.dat "
-     L"n'est ni celui livré ni celui de /empreinte:, fichier, dossier ou journal non lu, erreur imprévue)"},
-    {L"3", L"il reste au moins un fichier infecté"},
-    {L"4", L"ligne de commande incorrecte, rien n'a été fait"},
-    {L"+8", L"le journal n'a pas pu être écrit (ajouté au code)"},
-};
-inline constexpr wchar_t kExitCodePrecedence[] =
-    L"De 0 à 3, le plus élevé qui s'applique ; 4 seul ; 8 s'ajoute au code. Les documents "
-    L"détruits que /degats trouve ne changent pas le code.";
-
-// The run's code without the journal: a run that could not check everything never
-// says "nothing found", and an infected file left in place outweighs everything.
+// What the run came to, for the exit code; the journal's part is the caller's. After an
+// error no run expects, or with no signatures to trust, the counts say nothing: the run
+// could not check, whatever they hold.
+TCleanerOutcome RunOutcome(bool clean, const TConsoleTally& tally);
+// The run's code without the journal: CleanerExitCode of RunOutcome.
 int RunExitCode(bool clean, const TConsoleTally& tally);
-// "aucun fichier infecté..." and so on, for the summary: the table's row, with the
-// journal's row added for 8 and up.
-std::wstring ExitCodeMeaning(int code);
-// The table as /? prints it, and as programs/console/README.md and LISEZMOI show it.
-std::wstring ExitCodeTableText();
 // The summary lines after the run's own report, each ending in a line break.
 std::wstring SummaryText(bool clean, const TConsoleTally& tally);
 // The text /? prints.

@@ -9,24 +9,24 @@
 #include <cerrno>
 #include <cstring>
 
-TCleaningLock::TCleaningLock(const std::filesystem::path& folder)
-    : folder_(OpenQuietly(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (folder_.Get() < 0) {
-        why_ = "le dossier " + ReportPath(folder) + " ne peut pas être ouvert pour y poser un verrou (" +
-               std::strerror(errno) + ")";
-        return;
+std::optional<TCleaningLock> TakeCleaningLock(const std::filesystem::path& folder, std::string& why) {
+    TDescriptor opened(OpenQuietly(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened.Get() < 0) {
+        why = "le dossier " + ReportPath(folder) + " ne peut pas être ouvert pour y poser un verrou (" +
+              std::strerror(errno) + ")";
+        return std::nullopt;
     }
-    while (!held_) {
-        if (::flock(folder_.Get(), LOCK_EX | LOCK_NB) == 0) {
-            held_ = true;
-        } else if (errno == EWOULDBLOCK) {
-            why_ = "un autre nettoyage de ce volume est en cours (le dossier " + ReportPath(folder) +
-                   " est verrouillé)";
-            return;
-        } else if (errno != EINTR) {
-            why_ = "le dossier " + ReportPath(folder) + " ne peut pas être verrouillé (" +
-                   std::strerror(errno) + ")";
-            return;
+    while (::flock(opened.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            why = "un autre nettoyage de ce volume est en cours (le dossier " + ReportPath(folder) +
+                  " est verrouillé)";
+            return std::nullopt;
+        }
+        if (errno != EINTR) {
+            why = "le dossier " + ReportPath(folder) + " ne peut pas être verrouillé (" +
+                  std::strerror(errno) + ")";
+            return std::nullopt;
         }
     }
+    return TCleaningLock(std::move(opened));
 }

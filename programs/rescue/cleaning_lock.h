@@ -7,19 +7,19 @@
 #include "volume_files.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
+// The lock, held on the folder's descriptor until it goes.
 class TCleaningLock {
   public:
-    // Tries the lock once, without waiting.
-    explicit TCleaningLock(const std::filesystem::path& folder);
-    bool Held() const { return held_; }
-    // Why the lock is not held, in French: another cleaning holds it, or the folder
-    // cannot be opened.
-    const std::string& Why() const { return why_; }
+    explicit TCleaningLock(TDescriptor folder) : folder_(std::move(folder)) {}
 
   private:
     TDescriptor folder_;
-    bool held_ = false;
-    std::string why_;
 };
+
+// Tries the lock on `folder` once, without waiting; nullopt, with `why` in French, when
+// another cleaning holds it or the folder cannot be opened or locked.
+std::optional<TCleaningLock> TakeCleaningLock(const std::filesystem::path& folder, std::string& why);

@@ -28,4 +28,5 @@ inline constexpr char kRescueUsage[] =
     "        scourwell-rescue --help\n"
     "        scourwell-rescue --version\n";
 
-extern const char kRescueHelp[];
+// What --help says after the usage lines, the exit code table last.
+std::string RescueHelpText();

@@ -2,7 +2,12 @@
 
 #include "rescue_args.h"
 
-const char kRescueHelp[] =
+#include "cleaner_exit.h"
+#include "wide_text.h"
+
+namespace {
+
+const char kHelp[] =
     "\n"
     "Recherche le virus Blackmal sur le volume système d'un Windows arrêté, monté depuis un\n"
     "autre système (ou sur une copie de ce volume), et le supprime avec --clean.\n"
@@ -73,6 +78,11 @@ const char kRescueHelp[] =
     "marque de sens d'écriture ou un octet hors UTF-8 s'écrit \\xHH ou \\uHHHH, et une\n"
     "barre oblique inverse qui pourrait se lire comme le début d'une telle écriture\n"
     "s'écrit \\\\ : deux noms différents ne s'écrivent jamais de la même façon.\n"
-    "Code de sortie : 0 rien trouvé ; 1 virus trouvé (avec --clean : et tout supprimé) ;\n"
-    "2 quelque chose n'a pas pu être lu, analysé ou supprimé, ou l'analyse n'a pas pu\n"
-    "avoir lieu.\n";
+    "\n";
+
+}  // namespace
+
+std::string RescueHelpText() {
+    return kHelp + WideToUtf8RestoringBytes(ExitCodeTableText(TCleaner::Rescue)) +
+           "Ce sont les codes de ScourwellCmd (sans son +8, le journal).\n";
+}

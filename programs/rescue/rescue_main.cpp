@@ -27,17 +27,17 @@ std::filesystem::path SignaturesBesideProgram(const char* argv0) {
 struct TDispatch {
     int operator()(const TRescueUsageError& usage) const {
         std::cerr << "scourwell-rescue : " << usage.reason << "\n" << kRescueUsage;
-        return kExitTrouble;
+        return kExitCommandLine;
     }
     int operator()(const TRescueHelp&) const {
-        std::cout << kRescueUsage << kRescueHelp;
-        return kExitClean;
+        std::cout << kRescueUsage << RescueHelpText();
+        return kExitNothingFound;
     }
     int operator()(const TRescueVersion& version) const {
         std::cout << "scourwell-rescue " << SCOURWELL_VERSION_TEXT << "\n"
                   << "fichier de signatures par défaut : " << ReportPath(version.defaultSignatures)
                   << " (sf.dat à côté du programme)\n";
-        return kExitClean;
+        return kExitNothingFound;
     }
     int operator()(const TRescueArgs& args) const { return RunRescue(args, std::cout, std::cerr); }
 };
@@ -48,7 +48,7 @@ int Stopped(std::string_view why) {
     std::cout.flush();
     std::cerr << "scourwell-rescue : arrêt avant la fin (" << ReportText(why)
               << ") : le rapport ci-dessus est incomplet et rien d'autre n'a été fait\n";
-    return kExitTrouble;
+    return kExitNotChecked;
 }
 
 }  // namespace
@@ -64,5 +64,7 @@ int main(int argc, char** argv) {
         return Stopped("pas assez de mémoire");
     } catch (const std::exception& error) {
         return Stopped(error.what());
+    } catch (...) {
+        return Stopped("erreur imprévue");
     }
 }

@@ -113,32 +113,34 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
 
 int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
     const fs::path root = VolumeRoot(args.root);
-    if (const auto missing = MissingFromTheSystem(root)) {
-        err << kProgram << " : " << *missing << " : rien n'a été fait\n";
-        return kExitTrouble;
+    std::string why;
+    if (!SystemServesTheTool(root, why)) {
+        err << kProgram << " : " << why << " : rien n'a été fait\n";
+        return kExitNotChecked;
     }
     // Refused before anything is read, let alone changed.
     if (args.clean && MountedReadOnly(root)) {
         err << ReadOnlyMessage(root);
-        return kExitTrouble;
+        return kExitNotChecked;
     }
     TLoadedSignatures signatures(kProgram, TToolLanguage::French);
     if (!signatures.LoadForScan(args.signatureFile, err)) {
-        return kExitTrouble;
+        return kExitNotChecked;
     }
     auto system = OpenOffline(root, err);
     if (!system) {
-        return kExitTrouble;
+        return kExitNotChecked;
     }
-    std::optional<TCleaningLock> lock;
-    if (args.clean && !lock.emplace(system->installation.hive.parent_path()).Held()) {
-        err << kProgram << " : " << lock->Why() << " : rien n'a été fait\n";
-        return kExitTrouble;
+    const std::optional<TCleaningLock> lock =
+        args.clean ? TakeCleaningLock(system->installation.hive.parent_path(), why) : std::nullopt;
+    if (args.clean && !lock) {
+        err << kProgram << " : " << why << " : rien n'a été fait\n";
+        return kExitNotChecked;
     }
     if (HiveIsDirty(system->hiveBytes)) {
         if (args.clean) {
             err << DirtyHiveMessage(system->installation.hive);
-            return kExitTrouble;
+            return kExitNotChecked;
         }
         err << kProgram
             << " : attention, la ruche n'a pas été refermée par Windows : les clés autorun lues "

@@ -3,6 +3,8 @@
 // volume mounted on Linux while Windows is not running: the infected files in the
 // folders the program examines, and the start-up values that launch them.
 
+#include "cleaner_exit.h"
+
 #include <filesystem>
 #include <iosfwd>
 
@@ -13,12 +15,6 @@ struct TRescueArgs {
     std::filesystem::path root;  // the mounted volume
 };
 
-// Exit status: nothing found.
-inline constexpr int kExitClean = 0;
-// Something found (and with --clean, all of it removed).
-inline constexpr int kExitFound = 1;
-// Something could not be read or removed, or the run could not take place.
-inline constexpr int kExitTrouble = 2;
-
-// Prints the report on `out` and any refusal on `err`; returns the exit status.
+// Prints the report on `out` and any refusal on `err`; returns the exit code (the
+// cleaners' table, cleaner_exit.h).
 int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err);

@@ -133,12 +133,15 @@ class TOfflineSweep {
         }
     }
 
+    // An infected file left in place, whatever kept it (a file that could not be erased,
+    // or every file kept because the hive could not be read or changed), outweighs
+    // everything else: the files are still on the volume.
     int ExitStatus() const {
-        if (notRemoved_ || unreadable_ || tally_.sweep.unexamined > 0 || tally_.skipped > 0 ||
-            tally_.links > 0 || tally_.unreadableValues > 0 || tally_.unreadableKeys > 0) {
-            return kExitTrouble;
-        }
-        return tally_.sweep.hits > 0 ? kExitFound : kExitClean;
+        return CleanerExitCode({.found = tally_.sweep.hits > 0,
+                                .notChecked = unreadable_ || tally_.sweep.unexamined > 0 ||
+                                              tally_.skipped > 0 || tally_.links > 0 ||
+                                              tally_.unreadableValues > 0 || tally_.unreadableKeys > 0,
+                                .remains = notRemoved_});
     }
 
     const TRescueTally& Tally() const { return tally_; }

@@ -4,9 +4,8 @@
 // file's mount ID (statx, Linux 5.8), by which the tool stays on the volume it is given.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
-// Why the tool cannot run here, in French; nullopt when nothing is missing. `root` is
-// the volume, whose mount ID is asked for.
-std::optional<std::string> MissingFromTheSystem(const std::filesystem::path& root);
+// Whether the tool can run here; false, with `why` in French, when something is missing.
+// `root` is the volume, whose mount ID is asked for.
+bool SystemServesTheTool(const std::filesystem::path& root, std::string& why);

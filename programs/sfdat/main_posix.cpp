@@ -17,6 +17,10 @@ std::filesystem::path SignatureFileBeside(const char* argv0) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    const std::vector<std::filesystem::path> args(argv + 1, argv + argc);
-    return RunSfdat(args, SignatureFileBeside(argv[0]), std::cout, std::cerr);
+    try {
+        const std::vector<std::filesystem::path> args(argv + 1, argv + argc);
+        return RunSfdat(args, SignatureFileBeside(argv[0]), std::cout, std::cerr);
+    } catch (...) {
+        return SfdatStopped("unexpected error", std::cout, std::cerr);
+    }
 }

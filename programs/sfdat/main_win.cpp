@@ -26,6 +26,10 @@ std::filesystem::path SignatureFileBeside() {
 int wmain(int argc, wchar_t** argv) {
     std::ios::sync_with_stdio(false);
     TUtf8Console console;
-    const std::vector<std::filesystem::path> args(argv + 1, argv + argc);
-    return RunSfdat(args, SignatureFileBeside(), std::cout, std::cerr);
+    try {
+        const std::vector<std::filesystem::path> args(argv + 1, argv + argc);
+        return RunSfdat(args, SignatureFileBeside(), std::cout, std::cerr);
+    } catch (...) {
+        return SfdatStopped("unexpected error", std::cout, std::cerr);
+    }
 }

@@ -25,8 +25,10 @@ constexpr const char* kHelp =
     "       Inside a folder, only regular files are scanned: pipes, sockets, devices,\n"
     "       broken links and link loops are passed over without a line. A PATH named\n"
     "       on the command line that is not a file or folder gets an ERROR line saying why.\n"
-    "       Exit status: 1 when a file matched, else 2 when something could not be\n"
-    "       read, else 0.\n"
+    "Exit status, as other scanners give it (0 clean, 1 found, 2 error): scan gives 1\n"
+    "when a file matched, else 2 when something could not be read, else 0; a signature\n"
+    "file that does not load, or a wrong command line, gives 2. build and list give 0\n"
+    "when done, 1 when they refuse.\n"
     "Control characters in names print as \\xHH (C1 ones as \\u00HH), one file per line.\n";
 
 struct TDispatch {
@@ -36,16 +38,16 @@ struct TDispatch {
 
     int operator()(const TUsageError& usage) const {
         err << "sfdat: " << usage.reason << "\n" << kUsage;
-        return kExitUsage;
+        return kSfdatError;
     }
     int operator()(const THelpRequest&) const {
         out << kUsage << kHelp;
-        return 0;
+        return kSfdatClean;
     }
     int operator()(const TVersionRequest&) const {
         out << "sfdat " << SCOURWELL_VERSION_TEXT << "\n"
             << "default signature file: " << PrintablePath(beside) << " (sf.dat beside the program)\n";
-        return 0;
+        return kSfdatClean;
     }
     int operator()(const TBuildArgs& args) const { return RunBuild(args, out, err); }
     int operator()(const TListArgs& args) const { return RunList(args, out, err); }
@@ -54,13 +56,17 @@ struct TDispatch {
 
 }  // namespace
 
+int SfdatStopped(std::string_view what, std::ostream& out, std::ostream& err) {
+    out.flush();
+    err << "sfdat: " << what << "\n";
+    return kSfdatError;
+}
+
 int RunSfdat(std::span<const std::filesystem::path> args, const std::filesystem::path& beside,
              std::ostream& out, std::ostream& err) {
     try {
         return std::visit(TDispatch{beside, out, err}, ParseArgs(args));
     } catch (const std::exception& error) {
-        out.flush();
-        err << "sfdat: " << error.what() << "\n";
-        return kExitUsage;
+        return SfdatStopped(error.what(), out, err);
     }
 }

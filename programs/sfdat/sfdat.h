@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TBuildArgs {
@@ -25,8 +26,21 @@ struct TScanArgs {
     std::vector<std::filesystem::path> targets;
 };
 
-// Exit status of a wrong command line (and, for scan, of an unloadable signature file).
-inline constexpr int kExitUsage = 2;
+// Exit status. sfdat is a scanner, not a cleaner: it keeps the convention of the scanners
+// it stands beside (0 clean, 1 found, 2 error), not the cleaners' table of cli/cleaner_exit.h.
+// Done; for scan, every file read and none matched.
+inline constexpr int kSfdatClean = 0;
+// scan: a file matched (whatever else could not be read).
+inline constexpr int kSfdatFound = 1;
+// scan: something could not be read; any command: a wrong command line, or for scan a
+// signature file that does not load.
+inline constexpr int kSfdatError = 2;
+// build and list: refused, nothing written or listed.
+inline constexpr int kSfdatRefused = 1;
+
+// What ends sfdat when an error no command expects leaves it: the output so far flushed,
+// "sfdat: WHAT" on `err`, and kSfdatError.
+int SfdatStopped(std::string_view what, std::ostream& out, std::ostream& err);
 
 // `beside` is sf.dat in the program's own folder, which --version names.
 int RunSfdat(std::span<const std::filesystem::path> args, const std::filesystem::path& beside,

@@ -14,7 +14,7 @@
 int RunList(const TListArgs& args, std::ostream& out, std::ostream& err) {
     TLoadedSignatures signatures("sfdat");
     if (!signatures.Load(args.file, err)) {
-        return 1;
+        return kSfdatRefused;
     }
     if (SignatureTable->Entries.empty()) {
         err << "sfdat: " << PrintablePath(args.file) << " holds no signature\n";
@@ -25,5 +25,5 @@ int RunList(const TListArgs& args, std::ostream& out, std::ostream& err) {
             << Printable(Cp1252ToUtf8(entry.PatternText)) << '\t'
             << static_cast<unsigned>(entry.PatternLength) << '\n';
     }
-    return 0;
+    return kSfdatClean;
 }

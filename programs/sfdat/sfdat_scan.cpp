@@ -50,7 +50,7 @@ class TScanRun {
         }
     }
 
-    int ExitStatus() const { return anyFound_ ? 1 : anyError_ ? 2 : 0; }
+    int ExitStatus() const { return anyFound_ ? kSfdatFound : anyError_ ? kSfdatError : kSfdatClean; }
 
   private:
     // With -i standard output holds only FOUND lines; the errors still show, apart.
@@ -73,7 +73,7 @@ class TScanRun {
 int RunScan(const TScanArgs& args, std::ostream& out, std::ostream& err) {
     TLoadedSignatures signatures("sfdat");
     if (!signatures.LoadForScan(args.signatureFile, err)) {
-        return kExitUsage;
+        return kSfdatError;
     }
     TScanRun run(args, out, err);
     const auto visit = [&run](const std::filesystem::path& path, std::string_view reason) {

@@ -6,6 +6,14 @@
 #include "program_start_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    ui::Application app;
-    return StartProgram(app);
+    // What no window's error display caught (the application object itself failing, for
+    // one) still ends in a message box and exit code 1, never in the system's crash dialog.
+    try {
+        ui::Application app;
+        return StartProgram(app);
+    } catch (...) {
+        MessageBoxW(nullptr, L"Scourwell s'est arrêté sur une erreur imprévue.", L"Brindlecove Scourwell",
+                    MB_OK | MB_ICONERROR);
+        return 1;
+    }
 }

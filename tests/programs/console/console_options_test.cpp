@@ -13,8 +13,8 @@ namespace {
 
 TConsoleOptions Parsed(std::vector<std::wstring> arguments) {
     const auto parsed = ParseConsoleOptions(arguments);
-    if (const auto* error = std::get_if<std::wstring>(&parsed)) {
-        ADD_FAILURE() << testing::PrintToString(*error);
+    if (const auto* usage = std::get_if<TConsoleUsageError>(&parsed)) {
+        ADD_FAILURE() << testing::PrintToString(usage->reason);
         return {};
     }
     return std::get<TConsoleOptions>(parsed);
@@ -101,8 +101,8 @@ TEST(ConsoleOptions, WhatIsRefusedAndWhy) {
     };
     for (const auto& arguments : refused) {
         const auto parsed = ParseConsoleOptions(arguments);
-        const auto* why = std::get_if<std::wstring>(&parsed);
-        EXPECT_TRUE(why && !why->empty()) << testing::PrintToString(arguments);
+        const auto* usage = std::get_if<TConsoleUsageError>(&parsed);
+        EXPECT_TRUE(usage && !usage->reason.empty()) << testing::PrintToString(arguments);
     }
 }
 
@@ -152,6 +152,29 @@ TEST(ConsoleExitCode, TheMostSeriousOutcomeWins) {
         damaged.sweep = {10, 0, 0};
         damaged.damage = TDamageTally{.folders = 9, .destroyed = 3, .unlisted = 2, .unread = 1};
         EXPECT_EQ(RunExitCode(clean, damaged), kExitNothingFound);
+    }
+}
+
+// The one rule both cleaners give their codes by: of 0 to 3 the highest, 4 alone, 8 added.
+TEST(CleanerExitCode, TheHighestOfZeroToThreeFourAloneEightAdded) {
+    struct Case {
+        const char* name;
+        TCleanerOutcome outcome;
+        int code;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0},
+        {"found", {.found = true}, 1},
+        {"found, something not read", {.found = true, .notChecked = true}, 2},
+        {"a file remains, something not read", {.found = true, .notChecked = true, .remains = true}, 3},
+        {"a wrong command line outweighs all", {.commandLineWrong = true, .remains = true}, 4},
+        {"no journal after nothing found", {.journalNotWritten = true}, 8},
+        {"no journal after a file remains", {.found = true, .remains = true, .journalNotWritten = true}, 11},
+        {"a wrong command line stays 4 alone", {.commandLineWrong = true, .journalNotWritten = true}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CleanerExitCode(c.outcome), c.code);
     }
 }
 

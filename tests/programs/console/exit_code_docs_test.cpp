@@ -1,10 +1,13 @@
-// The exit code table is written once, in the program; /?, the console's README and
-// LISEZMOI.txt show every row of it, and its order of precedence, as the program has them.
+// The cleaners' exit code table is written once, in cli/cleaner_exit.h; ScourwellCmd's /?,
+// the console's README and LISEZMOI.txt show every row of it and its order of precedence
+// as the console gives them, and the rescue tool's README and LISEZMOI-secours.txt as the
+// rescue tool gives them (its --help is held against the table by the rescue's own tests).
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "console_report.h"
 #include "wide_text.h"
@@ -36,20 +39,41 @@ TEST(ExitCodeTable, EveryDocumentShowsEveryRow) {
     const struct {
         const char* name;
         std::wstring text;
+        TCleaner cleaner;
     } documents[] = {
-        {"/?", HelpText()},
-        {"programs/console/README.md", FileText(SCOURWELL_SOURCE_DIR "/programs/console/README.md")},
-        {"LISEZMOI.txt", FileText(SCOURWELL_SOURCE_DIR "/release/LISEZMOI.txt.in")},
+        {"/?", HelpText(), TCleaner::Console},
+        {"programs/console/README.md", FileText(SCOURWELL_SOURCE_DIR "/programs/console/README.md"), TCleaner::Console},
+        {"LISEZMOI.txt", FileText(SCOURWELL_SOURCE_DIR "/release/LISEZMOI.txt.in"), TCleaner::Console},
+        {"programs/rescue/README.md", FileText(SCOURWELL_SOURCE_DIR "/programs/rescue/README.md"), TCleaner::Rescue},
+        {"LISEZMOI-secours.txt", FileText(SCOURWELL_SOURCE_DIR "/release/LISEZMOI-secours.txt.in"),
+         TCleaner::Rescue},
     };
     for (const auto& document : documents) {
         SCOPED_TRACE(document.name);
         const std::wstring text = Flat(document.text);
-        for (const TExitCodeRow& row : kExitCodeTable) {
-            const std::wstring shown = Flat(std::wstring(row.code) + L" " + row.meaning);
+        for (const TExitCodeLine& row : ExitCodeLines(document.cleaner)) {
+            const std::wstring shown = Flat(row.code + L" " + row.meaning);
             EXPECT_NE(text.find(shown), std::wstring::npos) << testing::PrintToString(shown);
         }
-        EXPECT_NE(text.find(Flat(kExitCodePrecedence)), std::wstring::npos);
+        EXPECT_NE(text.find(Flat(ExitCodePrecedence(document.cleaner))), std::wstring::npos);
     }
+}
+
+// The console's rows are the ones it always gave: deployment scripts read them.
+TEST(ExitCodeTable, TheConsoleKeepsItsCodes) {
+    const std::vector<TExitCodeLine> lines = ExitCodeLines(TCleaner::Console);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(
+        lines[2].meaning,
+        L"vérification impossible ou incomplète (sf.dat absent ou endommagé, nettoyage refusé car sf.dat "
+        L"n'est ni celui livré ni celui de /empreinte:, fichier, dossier ou journal non lu, erreur "
+        L"imprévue)");
+    EXPECT_EQ(lines[5].code, L"+8");
+    EXPECT_EQ(
+        ExitCodePrecedence(TCleaner::Console),
+        L"De 0 à 3, le plus élevé qui s'applique ; 4 seul ; 8 s'ajoute au code. Les documents détruits que "
+        L"/degats trouve ne changent pas le code.");
+    EXPECT_EQ(ExitCodeLines(TCleaner::Rescue).size(), 5u) << "the rescue keeps no journal";
 }
 
 }  // namespace

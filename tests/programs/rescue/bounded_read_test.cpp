@@ -1,6 +1,7 @@
 // A small hive can make libhivex produce far more text than it holds: values sharing
 // one record that claims megabytes. The tool reads within its bounds, says what it did
-// not read, ends by itself with status 2, and a cleaning then erases no file.
+// not read, ends by itself with status 2, and a cleaning then erases no file (status 3:
+// the infected file remains).
 
 #include "hostile_hive.h"
 #include "infected_volume.h"
@@ -78,7 +79,8 @@ TEST_F(RescueTest, ValuesClaimingMegabytesAreReadWithinBoundsAndNoFileIsErased) 
 
         const TMeasuredRun cleaning =
             RunMeasured(RESCUE_PATH, {"--signatures", signatures, "--clean", root}, scratch, kAddressSpace);
-        EXPECT_EQ(cleaning.exitCode, 2) << cleaning.err << " signal " << cleaning.signal;
+        EXPECT_EQ(cleaning.exitCode, 3) << "the infected file remains\n"
+                                        << cleaning.err << " signal " << cleaning.signal;
         EXPECT_TRUE(!kMeasured || cleaning.peakKiB < kMostKiB) << cleaning.peakKiB << " KiB";
         EXPECT_TRUE(fs::exists(file));
         EXPECT_TRUE(FileBytes(hive) == before) << "the hive changed";

@@ -106,7 +106,7 @@ TEST_F(RescueTest, ASecondCleaningKeepsTheFirstBackupAndWritesItsOwn) {
     EXPECT_TRUE(kept == hives) << "each backup holds the hive before its own cleaning";
 }
 
-TEST_F(RescueTest, AFileThatCannotBeErasedIsSaidAndGivesStatus2) {
+TEST_F(RescueTest, AFileThatCannotBeErasedIsSaidAndGivesStatus3) {
     PlantHive({{kRunKey, {{"Stuck", 1, RegistryString("C:\\WINDOWS\\stuck.exe")}}}});
     const fs::path stuck = Plant("Windows/stuck.exe", kInfectedBytes);
     // The immutable flag makes even root's erase fail, as a file held by the volume would.
@@ -115,7 +115,7 @@ TEST_F(RescueTest, AFileThatCannotBeErasedIsSaidAndGivesStatus2) {
     }
     const TToolRun run = Rescue({"--clean", root.string()});
     std::system(("chattr -i '" + stuck.string() + "'").c_str());
-    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.exitCode, 3) << "an infected file remains";
     EXPECT_TRUE(fs::exists(stuck));
     EXPECT_TRUE(HasLine(run.out, "Virus Blackmal.Test trouvé dans C:\\Windows\\stuck.exe (" + stuck.string() +
                                      ") ( impossible de supprimer le fichier : Operation not permitted )"))

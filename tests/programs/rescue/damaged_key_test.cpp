@@ -1,6 +1,6 @@
 // A key on the way to one the tool reads that libhivex cannot list is not a missing
 // key: it is said, gives status 2, and a cleaning then erases no file, since the value
-// launching it may lie below.
+// launching it may lie below (status 3: the infected file remains).
 
 #include "hostile_hive.h"
 #include "infected_volume.h"
@@ -59,7 +59,7 @@ TEST_F(RescueTest, AKeyOnTheWayToARunKeyThatCannotBeListedIsSaidAndNoFileIsErase
         EXPECT_NE(detection.out.find(", 1 clé illisible."), std::string::npos) << detection.out;
 
         const TToolRun cleaning = Rescue({"--clean", root.string()});
-        EXPECT_EQ(cleaning.exitCode, 2) << cleaning.out << cleaning.err;
+        EXPECT_EQ(cleaning.exitCode, 3) << "the infected file remains\n" << cleaning.out << cleaning.err;
         EXPECT_TRUE(fs::exists(file));
         EXPECT_TRUE(FileBytes(hive) == before) << "the hive changed";
         EXPECT_TRUE(HasLine(cleaning.out, kNothingErasedForWhatWasNotRead)) << cleaning.out;

@@ -4,6 +4,8 @@
 #include "infected_volume.h"
 
 #include "bcs_format.h"
+#include "cleaner_exit.h"
+#include "wide_text.h"
 
 #include <fstream>
 
@@ -95,12 +97,13 @@ TEST_F(RescueTest, HelpSaysWhatItDoes) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.starts_with(
         "usage : scourwell-rescue [--clean] [--degats] [--signatures FICHIER] RACINE_WINDOWS\n"));
-    for (const char* part :
-         {"Wow6432Node", "SysWOW64", "SOFTWARE.scourwell-AAAA-MM-JJ.bak", "lecture seule", "Code de sortie",
-          "alors seulement les\n    fichiers sont supprimés", "en root (sudo)", "512 Mio", "montage lié",
-          "--degats", "DATA Error [47 0F 94 93 F4 K5]"}) {
+    for (const char* part : {"Wow6432Node", "SysWOW64", "SOFTWARE.scourwell-AAAA-MM-JJ.bak", "lecture seule",
+                             "alors seulement les\n    fichiers sont supprimés", "en root (sudo)", "512 Mio",
+                             "montage lié", "--degats", "DATA Error [47 0F 94 93 F4 K5]"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
     }
+    // The cleaners' one table, as the rescue gives it.
+    EXPECT_NE(run.out.find(WideToUtf8RestoringBytes(ExitCodeTableText(TCleaner::Rescue))), std::string::npos);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(RescueTest, AHiveThatCannotBeChangedSafelyLeavesTheHiveAndEveryFileAsThey
         const TToolRun cleaning = Rescue({"--clean", root.string()});
         std::system(("chattr -i '" + hive.parent_path().string() + "' 2>/dev/null").c_str());
 
-        EXPECT_EQ(cleaning.exitCode, 2) << cleaning.out << cleaning.err;
+        EXPECT_EQ(cleaning.exitCode, 3) << "every infected file remains\n" << cleaning.out << cleaning.err;
         EXPECT_TRUE(fs::exists(file));
         EXPECT_TRUE(FileBytes(hive) == before) << "the hive changed";
         EXPECT_EQ(ConfigFolder(hive), folder) << "something was left beside the hive";

@@ -1,8 +1,10 @@
-// What the tool refuses, before it changes anything: a folder that is not a Windows
-// volume, a missing or damaged hive, a hive that names another Windows folder, a hive
-// Windows did not close, and a volume mounted read-only.
+// What the tool refuses, before it changes anything: a wrong command line, a folder that
+// is not a Windows volume, a missing or damaged hive, a hive that names another Windows
+// folder, a hive Windows did not close, and a volume mounted read-only.
 
 #include "infected_volume.h"
+
+#include "cleaner_exit.h"
 
 #include <unistd.h>
 
@@ -106,6 +108,32 @@ TEST_F(RescueTest, AVolumeMountedReadOnlyIsRefusedBeforeAnything) {
         EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << run.err;
     }
     EXPECT_EQ(Differences(before, TreeState(root)), "");
+}
+
+// A wrong command line is the cleaners' 4, as ScourwellCmd's: the reason, the usage, and
+// nothing done.
+TEST_F(RescueTest, AWrongCommandLineIsFour) {
+    PlantInfectedVolume(*this);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"an unknown option", {"--nettoyer", root.string()}, "option inconnue « --nettoyer »"},
+        {"no volume", {"--clean"}, "RACINE_WINDOWS manque"},
+        {"two volumes", {root.string(), "autre"}, "une seule RACINE_WINDOWS, pas aussi « autre »"},
+        {"--signatures without its file",
+         {root.string(), "--signatures"},
+         "--signatures attend un seul FICHIER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TToolRun run = RescueAlone(c.args);
+        EXPECT_EQ(run.exitCode, kExitCommandLine);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("scourwell-rescue : " + c.reason + "\n")) << run.err;
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(RescueTest, AFilePutInPlaceOfTheInfectedOneAfterItsScanIsNotErased) {
     const TToolRun cleaning = Rescue({"--clean", root.string()});
 
     ASSERT_TRUE(gate.Opened()) << cleaning.out;
-    EXPECT_EQ(cleaning.exitCode, 2) << cleaning.out << cleaning.err;
+    EXPECT_EQ(cleaning.exitCode, 3) << "not erased: counted as remaining\n" << cleaning.out << cleaning.err;
     EXPECT_EQ(FileBytes(infected), "MZ a clean program");
     EXPECT_TRUE(HasLine(cleaning.out, "Virus Blackmal.Test trouvé dans C:\\Windows\\System32\\w.exe (" +
                                           infected.string() +
@@ -48,7 +48,7 @@ TEST_F(RescueTest, AnInfectedFileChangedAfterItsScanIsNotErased) {
     const TToolRun cleaning = Rescue({"--clean", root.string()});
 
     ASSERT_TRUE(gate.Opened()) << cleaning.out;
-    EXPECT_EQ(cleaning.exitCode, 2) << cleaning.out << cleaning.err;
+    EXPECT_EQ(cleaning.exitCode, 3) << "not erased: counted as remaining\n" << cleaning.out << cleaning.err;
     EXPECT_EQ(FileBytes(infected), kInfectedBytes + "more");
 }
 
