@@ -35,7 +35,8 @@ struct TFileFolder {
     std::vector<std::wstring> spellings;
     // Whether Windows looks there for a command given by its bare name: the Windows
     // folder, its system and system32 folders (SysWOW64 standing for system32 in the
-    // 32-bit view). A bare name in a value launches no file of a temp folder.
+    // 32-bit view), as BareNamesFindFiles decides. A bare name in a value launches no
+    // file of a temp folder.
     bool searchedForCommands = false;
 };
 
