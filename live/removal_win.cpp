@@ -105,37 +105,44 @@ TErase DeleteInfectedFile(TOpenedFile& file) {
 }
 
 bool RemoveAutorunEntry(const std::wstring& folder, const std::wstring& fileName) {
-    return RemoveAutorunEntryUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName);
+    return RemoveStartupValues(kWindowStartupPolicy, folder, fileName) > 0;
 }
 
-int RemoveAutorunEntryInEveryView(const std::wstring& folder, const std::wstring& fileName) {
-    int removed =
-        RemoveAutorunEntryUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName, KEY_WOW64_32KEY)
-            ? 1
-            : 0;
+int RemoveStartupValues(const TStartupPolicy& policy, const std::wstring& folder,
+                        const std::wstring& fileName) {
+    if (policy.views == TStartupViews::Own) {
+        return RemoveStartupValuesUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName, 0,
+                                        policy.kind);
+    }
+    int removed = RemoveStartupValuesUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName,
+                                           KEY_WOW64_32KEY, policy.kind);
     BOOL wow64 = FALSE;
     if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) {
-        removed += RemoveAutorunEntryUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(),
-                                           AsSixtyFourBitProgramsNameIt(folder), fileName, KEY_WOW64_64KEY)
-                       ? 1
-                       : 0;
+        removed += RemoveStartupValuesUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(),
+                                            AsSixtyFourBitProgramsNameIt(folder), fileName, KEY_WOW64_64KEY,
+                                            policy.kind);
     }
     return removed;
 }
 
 bool RemoveAutorunEntryUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
                              const std::wstring& fileName, REGSAM view) {
+    return RemoveStartupValuesUnder(root, subKey, folder, fileName, view, TRemovalKind::FirstMatch) > 0;
+}
+
+int RemoveStartupValuesUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
+                             const std::wstring& fileName, REGSAM view, TRemovalKind kind) {
     // The rights the cleanup needs, no more.
     TRegistryKey key;
     if (!key.Open(root, subKey, KEY_QUERY_VALUE | KEY_SET_VALUE | view)) {
-        return false;
+        return 0;
     }
     TFileFolder where{FolderSpellings(folder), false};
     where.searchedForCommands = SearchedForCommands(where.spellings, NamesOf(view));
     const std::vector<TStartupEntry> entries = ReadEntries(key.Get());
-    const std::vector<std::size_t> chosen =
-        ValuesToRemove(entries, fileName, where, TRemovalKind::FirstMatch, &Expanded);
-    // The first value that launches the file is the only one tried.
-    return !chosen.empty() &&
-           RegDeleteValueW(key.Get(), entries[chosen.front()].name.c_str()) == ERROR_SUCCESS;
+    int removed = 0;
+    for (const std::size_t chosen : ValuesToRemove(entries, fileName, where, kind, &Expanded)) {
+        removed += RegDeleteValueW(key.Get(), entries[chosen].name.c_str()) == ERROR_SUCCESS ? 1 : 0;
+    }
+    return removed;
 }

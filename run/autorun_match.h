@@ -40,8 +40,8 @@ struct TFileFolder {
     bool searchedForCommands = false;
 };
 
-// The program's cleaning takes the first value that launches the file, as it always
-// has; the rescue tool, which reports every value, takes them all.
+// Which of the values that launch the file go: the first, or every one. Each cleaner's
+// choice is its constant in startup_policy.h.
 enum class TRemovalKind { FirstMatch, EveryMatch };
 
 // A value's text with its %VARIABLES% replaced as Windows would when it starts it.

@@ -4,6 +4,7 @@
 #include "command_folders.h"
 #include "dos_names.h"
 #include "offline_environment.h"
+#include "startup_policy.h"
 #include "wide_text.h"
 #include "windows_volume.h"
 
@@ -124,6 +125,8 @@ std::vector<const TStartupValue*> ValuesLaunching(const std::vector<TStartupValu
                                                   const std::vector<TInfectedFile>& files,
                                                   const TInstallation& installation,
                                                   const TOfflineEnvironment& environment) {
+    // An offline system has no view of its own: the rescue reads both, as its policy says.
+    static_assert(kRescueStartupPolicy.views == TStartupViews::Both);
     const TExpand expand = [&environment](std::wstring_view text) { return environment.Expand(text); };
     std::set<std::size_t> launching;
     for (const bool wow64View : {false, true}) {
@@ -139,7 +142,7 @@ std::vector<const TStartupValue*> ValuesLaunching(const std::vector<TStartupValu
         for (const TInfectedFile& file : files) {
             const TFileFolder folder = FolderAsSeen(file, installation, view);
             for (const std::size_t chosen : ValuesToRemove(entries, Utf8ToWideKeepingBytes(file.name), folder,
-                                                           TRemovalKind::EveryMatch, expand)) {
+                                                           kRescueStartupPolicy.kind, expand)) {
                 launching.insert(inView[chosen]);
             }
         }
