@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "autorun_match.h"
+#include "command_folders.h"
 #include "folders_win.h"
 #include "grown_answer_win.h"
 #include "registry_key_win.h"
@@ -68,13 +69,22 @@ std::wstring Expanded(std::wstring_view data) {
         .value_or(text);
 }
 
-// Whether one of the spellings is the Windows folder or its system or system32
-// folder, where the system looks for a command given by its bare name. The 32-bit
-// program is shown SysWOW64 as system32, as are the 32-bit programs its key starts.
-bool SearchedForCommands(const std::vector<std::wstring>& spellings) {
+// Whether the system looks for a bare command of the view's values in the folder that
+// `spellings` spell, each candidate folder compared in its long and short forms.
+bool SearchedForCommands(const std::vector<std::wstring>& spellings, TRunKeyView view) {
     const std::wstring windows = WithBackslash(GetWindowsFolder());
-    return SpellsFolder(spellings, windows) || SpellsFolder(spellings, windows + L"system\\") ||
-           SpellsFolder(spellings, windows + L"system32\\");
+    return BareNamesFindFiles(view, [&](std::wstring_view name) {
+        return SpellsFolder(spellings, name.empty() ? windows : windows + std::wstring(name) + L"\\");
+    });
+}
+
+// The programs whose names a folder of `view` is given in: as 64-bit programs name it for
+// their view; otherwise as the system shows this program its folders, which for the
+// shipped 32-bit program is SysWOW64 under the name system32 (the 64-bit build, a test
+// vehicle, names them as 64-bit programs do in either view).
+TRunKeyView NamesOf(REGSAM view) {
+    return view == KEY_WOW64_64KEY || sizeof(void*) == 8 ? TRunKeyView::SixtyFourBit
+                                                         : TRunKeyView::ThirtyTwoBit;
 }
 
 // The folder as a 64-bit program names it, for a folder this 32-bit program was shown:
@@ -95,37 +105,44 @@ TErase DeleteInfectedFile(TOpenedFile& file) {
 }
 
 bool RemoveAutorunEntry(const std::wstring& folder, const std::wstring& fileName) {
-    return RemoveAutorunEntryUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName);
+    return RemoveStartupValues(kWindowStartupPolicy, folder, fileName) > 0;
 }
 
-int RemoveAutorunEntryInEveryView(const std::wstring& folder, const std::wstring& fileName) {
-    int removed =
-        RemoveAutorunEntryUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName, KEY_WOW64_32KEY)
-            ? 1
-            : 0;
+int RemoveStartupValues(const TStartupPolicy& policy, const std::wstring& folder,
+                        const std::wstring& fileName) {
+    if (policy.views == TStartupViews::Own) {
+        return RemoveStartupValuesUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName, 0,
+                                        policy.kind);
+    }
+    int removed = RemoveStartupValuesUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName,
+                                           KEY_WOW64_32KEY, policy.kind);
     BOOL wow64 = FALSE;
     if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) {
-        removed += RemoveAutorunEntryUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(),
-                                           AsSixtyFourBitProgramsNameIt(folder), fileName, KEY_WOW64_64KEY)
-                       ? 1
-                       : 0;
+        removed += RemoveStartupValuesUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(),
+                                            AsSixtyFourBitProgramsNameIt(folder), fileName, KEY_WOW64_64KEY,
+                                            policy.kind);
     }
     return removed;
 }
 
 bool RemoveAutorunEntryUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
                              const std::wstring& fileName, REGSAM view) {
+    return RemoveStartupValuesUnder(root, subKey, folder, fileName, view, TRemovalKind::FirstMatch) > 0;
+}
+
+int RemoveStartupValuesUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
+                             const std::wstring& fileName, REGSAM view, TRemovalKind kind) {
     // The rights the cleanup needs, no more.
     TRegistryKey key;
     if (!key.Open(root, subKey, KEY_QUERY_VALUE | KEY_SET_VALUE | view)) {
-        return false;
+        return 0;
     }
     TFileFolder where{FolderSpellings(folder), false};
-    where.searchedForCommands = SearchedForCommands(where.spellings);
+    where.searchedForCommands = SearchedForCommands(where.spellings, NamesOf(view));
     const std::vector<TStartupEntry> entries = ReadEntries(key.Get());
-    const std::vector<std::size_t> chosen =
-        ValuesToRemove(entries, fileName, where, TRemovalKind::FirstMatch, &Expanded);
-    // The first value that launches the file is the only one tried.
-    return !chosen.empty() &&
-           RegDeleteValueW(key.Get(), entries[chosen.front()].name.c_str()) == ERROR_SUCCESS;
+    int removed = 0;
+    for (const std::size_t chosen : ValuesToRemove(entries, fileName, where, kind, &Expanded)) {
+        removed += RegDeleteValueW(key.Get(), entries[chosen].name.c_str()) == ERROR_SUCCESS ? 1 : 0;
+    }
+    return removed;
 }

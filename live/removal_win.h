@@ -6,6 +6,7 @@
 #include <string>
 
 #include "autorun_match.h"
+#include "startup_policy.h"
 #include "sweep.h"
 
 // The machine-wide start-up key, under HKEY_LOCAL_MACHINE, spelled as the system is
@@ -20,21 +21,27 @@ inline const std::wstring kAutorunKey =
 // other names (hard links) loses this one and keeps its data under them (NameOnly).
 TErase DeleteInfectedFile(TOpenedFile& file);
 
-// Deletes the first value of the start-up key that launches the file `fileName` of the
-// folder `folder` (ValuesToRemove, with the system's expansion of environment
-// variables, the folder as given and in its long and short forms, a bare name
-// counting where the folder is the Windows folder, system or system32): true when
-// such a value was found and deleted. Values are looked at in the key's own order;
-// one whose data cannot be read names nothing. False when the key is missing or
-// cannot be opened to read and delete values.
+// Deletes the values of the machine's start-up key that launch the file `fileName` of
+// the folder `folder`, as `policy` says: in the program's own view or in both, the
+// first or every one in each (ValuesToRemove, with the system's expansion of
+// environment variables, the folder as given and in its long and short forms, a bare
+// name counting where BareNamesFindFiles says the view looks for commands). In the
+// 64-bit view of a 32-bit program on 64-bit Windows, the folder is named as 64-bit
+// programs see it (the system32 this program is shown is their SysWOW64, and a bare
+// name there is no command of theirs). The number of values deleted.
+int RemoveStartupValues(const TStartupPolicy& policy, const std::wstring& folder,
+                        const std::wstring& fileName);
+// The same in one key `subKey` of `root`, in the registry view `view` (0: the
+// process's own, or KEY_WOW64_32KEY, KEY_WOW64_64KEY). Values are looked at in the
+// key's own order; one whose data cannot be read names nothing. 0 when the key is
+// missing or cannot be opened to read and delete values.
+int RemoveStartupValuesUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
+                             const std::wstring& fileName, REGSAM view, TRemovalKind kind);
+
+// The window program's removal (kWindowStartupPolicy): true when the first value that
+// launches the file, in the program's own view, was found and deleted.
 bool RemoveAutorunEntry(const std::wstring& folder, const std::wstring& fileName);
-// The same for any key, in the registry view `view` (0: the process's own, or
-// KEY_WOW64_32KEY, KEY_WOW64_64KEY); RemoveAutorunEntry is this with the start-up key.
+// The first value that launches the file in any key, in the registry view `view`:
+// RemoveStartupValuesUnder with TRemovalKind::FirstMatch, true when one was deleted.
 bool RemoveAutorunEntryUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
                              const std::wstring& fileName, REGSAM view = 0);
-
-// RemoveAutorunEntry in each view of the start-up key: the 32-bit one, and on 64-bit
-// Windows also the 64-bit one, where the folder is named as 64-bit programs see it (the
-// system32 this program is shown is their SysWOW64, and a bare name there is no
-// command of theirs). The number of values deleted, one per view at most.
-int RemoveAutorunEntryInEveryView(const std::wstring& folder, const std::wstring& fileName);

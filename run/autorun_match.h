@@ -35,12 +35,13 @@ struct TFileFolder {
     std::vector<std::wstring> spellings;
     // Whether Windows looks there for a command given by its bare name: the Windows
     // folder, its system and system32 folders (SysWOW64 standing for system32 in the
-    // 32-bit view). A bare name in a value launches no file of a temp folder.
+    // 32-bit view), as BareNamesFindFiles decides. A bare name in a value launches no
+    // file of a temp folder.
     bool searchedForCommands = false;
 };
 
-// The program's cleaning takes the first value that launches the file, as it always
-// has; the rescue tool, which reports every value, takes them all.
+// Which of the values that launch the file go: the first, or every one. Each cleaner's
+// choice is its constant in startup_policy.h.
 enum class TRemovalKind { FirstMatch, EveryMatch };
 
 // A value's text with its %VARIABLES% replaced as Windows would when it starts it.

@@ -6,7 +6,7 @@
 
 namespace {
 
-const wchar_t* EraseText(TErase erase) {
+std::wstring EraseText(TErase erase) {
     switch (erase) {
         case TErase::Erased:
             return kFileErased;
@@ -23,7 +23,8 @@ THitAddition CleaningAddition(TSweepView& view, TRemovals removals) {
     return [&view, removals = std::move(removals)](const std::wstring& folder, const std::wstring& name,
                                                    TOpenedFile& file) {
         view.AppendReport(EraseText(removals.deleteFile(folder + name, file)));
-        view.AppendReport(removals.removeAutorun(folder, name) ? kAutorunRemoved : kAutorunNotRemoved);
+        view.AppendReport(removals.removeAutorun(folder, name) ? kAutorunRemoved
+                                                               : std::wstring(kAutorunNotRemoved));
         view.AppendReport(kHitEnd);
     };
 }

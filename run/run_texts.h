@@ -6,16 +6,21 @@
 
 enum class TRunKind { Detection, Cleaning };
 
-// The cleaning's outcome pieces after each hit's report line.
+// The cleaning's outcome pieces after each hit's report line. The rescue tool, which
+// writes each outcome on a line of its own and in its own brackets, uses their words
+// too: kFileErased, kFileNotErasedHead (with its own reason) and kAutorunRemovedWords.
 inline constexpr wchar_t kFileErased[] = L"( fichier contaminé supprimé ";
-inline constexpr wchar_t kFileNotErased[] =
-    L"( impossible de supprimer le fichier : arrêter le process correspondant et supprimez le fichier "
-    L"manuellement ";
+// What the outcome of a file that could not be erased starts with; the reason follows.
+inline constexpr wchar_t kFileNotErasedHead[] = L"( impossible de supprimer le fichier : ";
+inline const std::wstring kFileNotErased =
+    std::wstring(kFileNotErasedHead) +
+    L"arrêter le process correspondant et supprimez le fichier manuellement ";
 // The file had other names (hard links): this one is gone, its data stays under them.
 inline constexpr wchar_t kFileNameOnlyErased[] =
     L"( nom du fichier contaminé supprimé, mais ses données restent sous un autre nom : supprimez-le "
     L"manuellement ";
-inline constexpr wchar_t kAutorunRemoved[] = L"- clé autorun registry supprimée) ";
+inline constexpr wchar_t kAutorunRemovedWords[] = L"clé autorun registry supprimée";
+inline const std::wstring kAutorunRemoved = L"- " + std::wstring(kAutorunRemovedWords) + L") ";
 inline constexpr wchar_t kAutorunNotRemoved[] = L" )";
 inline constexpr wchar_t kHitEnd[] = L"\r\r";
 

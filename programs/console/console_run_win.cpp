@@ -11,6 +11,7 @@
 #include "removal_win.h"
 #include "run_plan.h"
 #include "scan_run.h"
+#include "startup_policy.h"
 #include "windows_path.h"
 
 namespace {
@@ -126,7 +127,7 @@ void RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& out, TConso
                 if (!withStartupValues.contains(folder)) {
                     return false;
                 }
-                const int removed = RemoveAutorunEntryInEveryView(folder, name);
+                const int removed = RemoveStartupValues(kConsoleStartupPolicy, folder, name);
                 tally.valuesRemoved += removed;
                 return removed > 0;
             },

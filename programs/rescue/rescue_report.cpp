@@ -47,13 +47,13 @@ std::string EraseOutcome(bool erased, std::string_view why) {
     if (erased) {
         outcome += WideToUtf8RestoringBytes(kFileErased) + ")";  // the program's own words, closed
     } else {
-        outcome += "( impossible de supprimer le fichier : " + ReportText(why) + " )";
+        outcome += WideToUtf8RestoringBytes(kFileNotErasedHead) + ReportText(why) + " )";
     }
     return outcome;
 }
 
 std::string RemovalOutcome(bool removed, std::string_view why) {
-    return removed ? " ( clé autorun registry supprimée )"
+    return removed ? " ( " + WideToUtf8RestoringBytes(kAutorunRemovedWords) + " )"
                    : " ( impossible de supprimer la clé autorun : " + ReportText(why) + " )";
 }
 

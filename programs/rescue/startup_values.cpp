@@ -1,8 +1,10 @@
 #include "startup_values.h"
 
 #include "ascii_case.h"
+#include "command_folders.h"
 #include "dos_names.h"
 #include "offline_environment.h"
+#include "startup_policy.h"
 #include "wide_text.h"
 #include "windows_volume.h"
 
@@ -24,25 +26,31 @@ const TRunView kViews[] = {
 };
 
 // Whether `name` is `wanted` without regard to ASCII case.
-bool Named(const fs::path& name, const wchar_t* wanted) {
+bool Named(const fs::path& name, std::wstring_view wanted) {
     return AsciiUpper(Utf8ToWideKeepingBytes(name.native())) == AsciiUpper(wanted);
 }
 
-// Whether the view's bare command names find files of `folder` (mounted).
-bool SearchedForCommands(const fs::path& folder, const TInstallation& installation, bool wow64View) {
-    if (folder == installation.windows) {
-        return true;
-    }
-    if (folder.parent_path() != installation.windows) {
-        return false;
-    }
-    const fs::path name = folder.filename();
-    return Named(name, L"system") || Named(name, wow64View ? L"SysWOW64" : L"system32");
+// The Windows folder's subfolder that the view's programs call `name`, by the name it
+// has on the volume, which is the 64-bit programs' one: 32-bit programs are shown
+// SysWOW64 as system32.
+std::wstring_view OnTheVolume(std::wstring_view name, TRunKeyView view) {
+    return view == TRunKeyView::ThirtyTwoBit && AsciiUpper(name) == L"SYSTEM32" ? L"SysWOW64" : name;
 }
 
-TFileFolder FolderAsSeen(const TInfectedFile& file, const TInstallation& installation, bool wow64View) {
+// Whether the view's bare command names find files of `folder` (mounted).
+bool SearchedForCommands(const fs::path& folder, const TInstallation& installation, TRunKeyView view) {
+    return BareNamesFindFiles(view, [&](std::wstring_view name) {
+        if (name.empty()) {
+            return folder == installation.windows;
+        }
+        return folder.parent_path() == installation.windows &&
+               Named(folder.filename(), OnTheVolume(name, view));
+    });
+}
+
+TFileFolder FolderAsSeen(const TInfectedFile& file, const TInstallation& installation, TRunKeyView view) {
     const fs::path folder = file.mounted.parent_path();
-    TFileFolder seen{{file.folder}, SearchedForCommands(folder, installation, wow64View)};
+    TFileFolder seen{{file.folder}, SearchedForCommands(folder, installation, view)};
     if (auto dosSpelling = ShortWindowsPath(installation, folder)) {
         seen.spellings.push_back(*dosSpelling + L'\\');
     }
@@ -117,9 +125,12 @@ std::vector<const TStartupValue*> ValuesLaunching(const std::vector<TStartupValu
                                                   const std::vector<TInfectedFile>& files,
                                                   const TInstallation& installation,
                                                   const TOfflineEnvironment& environment) {
+    // An offline system has no view of its own: the rescue reads both, as its policy says.
+    static_assert(kRescueStartupPolicy.views == TStartupViews::Both);
     const TExpand expand = [&environment](std::wstring_view text) { return environment.Expand(text); };
     std::set<std::size_t> launching;
     for (const bool wow64View : {false, true}) {
+        const TRunKeyView view = wow64View ? TRunKeyView::ThirtyTwoBit : TRunKeyView::SixtyFourBit;
         std::vector<std::size_t> inView;  // indexes in `values`
         std::vector<TStartupEntry> entries;
         for (std::size_t index = 0; index < values.size(); ++index) {
@@ -129,9 +140,9 @@ std::vector<const TStartupValue*> ValuesLaunching(const std::vector<TStartupValu
             }
         }
         for (const TInfectedFile& file : files) {
-            const TFileFolder folder = FolderAsSeen(file, installation, wow64View);
+            const TFileFolder folder = FolderAsSeen(file, installation, view);
             for (const std::size_t chosen : ValuesToRemove(entries, Utf8ToWideKeepingBytes(file.name), folder,
-                                                           TRemovalKind::EveryMatch, expand)) {
+                                                           kRescueStartupPolicy.kind, expand)) {
                 launching.insert(inView[chosen]);
             }
         }

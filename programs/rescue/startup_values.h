@@ -53,13 +53,14 @@ struct TInfectedFile {
     std::string name;
 };
 
-// The values that launch one of `files`, every one of them, in their own order. A
-// file's folder counts in its long spelling and in its short one where the volume
-// holds DOS names; a bare name counts for a file of the Windows folder, system, and
-// system32 in the 64-bit view or SysWOW64 in the 32-bit one. A file in SysWOW64 is
-// matched by its own folder only, never by a "system32" spelling: a value naming
-// <SystemRoot>\system32\ may as well launch the 64-bit file of that name, which is
-// another file and may be Windows' own.
+// The values that launch one of `files`, in their own order: every one of them, in both
+// views (kRescueStartupPolicy). A file's folder counts in its long spelling and in its
+// short one where the volume holds DOS names; a bare name counts where
+// BareNamesFindFiles says, for the volume's folders as each view's programs name them:
+// a file of the Windows folder, system, and system32 in the 64-bit view or SysWOW64 in
+// the 32-bit one. A file in SysWOW64 is matched by its own folder only, never by a
+// "system32" spelling: a value naming <SystemRoot>\system32\ may as well launch the
+// 64-bit file of that name, which is another file and may be Windows' own.
 std::vector<const TStartupValue*> ValuesLaunching(const std::vector<TStartupValue>& values,
                                                   const std::vector<TInfectedFile>& files,
                                                   const TInstallation& installation,
