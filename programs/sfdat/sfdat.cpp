@@ -28,7 +28,7 @@ constexpr const char* kHelp =
     "Exit status, as other scanners give it (0 clean, 1 found, 2 error): scan gives 1\n"
     "when a file matched, else 2 when something could not be read, else 0; a signature\n"
     "file that does not load, or a wrong command line, gives 2. build and list give 0\n"
-    "when done, 1 when they refuse.\n"
+    "when done, 2 when they refuse.\n"
     "Control characters in names print as \\xHH (C1 ones as \\u00HH), one file per line.\n";
 
 struct TDispatch {

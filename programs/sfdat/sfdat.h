@@ -32,11 +32,9 @@ struct TScanArgs {
 inline constexpr int kSfdatClean = 0;
 // scan: a file matched (whatever else could not be read).
 inline constexpr int kSfdatFound = 1;
-// scan: something could not be read; any command: a wrong command line, or for scan a
-// signature file that does not load.
+// scan: something could not be read; any command: a wrong command line, a signature
+// file that does not load, or for build a source refused, nothing written.
 inline constexpr int kSfdatError = 2;
-// build and list: refused, nothing written or listed.
-inline constexpr int kSfdatRefused = 1;
 
 // What ends sfdat when an error no command expects leaves it: the output so far flushed,
 // "sfdat: WHAT" on `err`, and kSfdatError.

@@ -92,12 +92,12 @@ int RunBuild(const TBuildArgs& args, std::ostream& out, std::ostream& err) {
     const std::string sourceName = PrintablePath(args.source);
     if (SameFile(args.source, args.output)) {
         err << "sfdat: " << PrintablePath(args.output) << " is the source itself; nothing written\n";
-        return kSfdatRefused;
+        return kSfdatError;
     }
     const auto text = ReadWholeFile(args.source);
     if (!text) {
         err << "sfdat: cannot read " << sourceName << " (missing, a folder, or unreadable)\n";
-        return kSfdatRefused;
+        return kSfdatError;
     }
     const TParsedSource parsed = ParseSignatureSource(*text);
     for (const TSourceNote& warning : parsed.warnings) {
@@ -107,11 +107,11 @@ int RunBuild(const TBuildArgs& args, std::ostream& out, std::ostream& err) {
         err << sourceName << ":" << parsed.refusal->line << ": error: " << Printable(parsed.refusal->text)
             << "\n"
             << "sfdat: nothing written\n";
-        return kSfdatRefused;
+        return kSfdatError;
     }
     if (!WriteSignatureFile(args.output, parsed.signatures)) {
         err << "sfdat: cannot write " << PrintablePath(args.output) << "\n";
-        return kSfdatRefused;
+        return kSfdatError;
     }
     const std::size_t count = parsed.signatures.size();
     out << count << (count == 1 ? " signature" : " signatures") << " written to "

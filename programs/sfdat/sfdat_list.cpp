@@ -14,7 +14,7 @@
 int RunList(const TListArgs& args, std::ostream& out, std::ostream& err) {
     TLoadedSignatures signatures("sfdat");
     if (!signatures.Load(args.file, err)) {
-        return kSfdatRefused;
+        return kSfdatError;
     }
     if (SignatureTable->Entries.empty()) {
         err << "sfdat: " << PrintablePath(args.file) << " holds no signature\n";

@@ -44,7 +44,7 @@ TEST_F(SfdatTest, BuildRefusesBadLinesNamingTheLineAndWritesNothing) {
         SCOPED_TRACE(c.name);
         const auto source = WriteFile("source.txt", std::string(kPreamble) + c.line + "\nLast\t4D5A\n");
         const TToolRun run = Sfdat({"build", source, "-o", folder / "sf.dat"});
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.err.find(":5: error: "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(FolderContents(), std::vector<std::string>{"source.txt"});
@@ -54,7 +54,7 @@ TEST_F(SfdatTest, BuildRefusesBadLinesNamingTheLineAndWritesNothing) {
 TEST_F(SfdatTest, BuildRefusalLeavesAnEarlierOutputAsItWas) {
     const auto output = WriteFile("sf.dat", std::string_view("earlier"));
     const auto source = WriteFile("source.txt", std::string_view("Good\t4D5A\nBad\tZZ\n"));
-    EXPECT_EQ(Sfdat({"build", source, "-o", output}).exitCode, 1);
+    EXPECT_EQ(Sfdat({"build", source, "-o", output}).exitCode, 2);
     std::ifstream in(output, std::ios::binary);
     std::string content;
     std::getline(in, content);
@@ -118,7 +118,7 @@ TEST_F(SfdatTest, BuildOfAMissingSourceOrAFolderFails) {
     for (const auto& source : {folder / "absent.txt", folder / "dir"}) {
         SCOPED_TRACE(source.string());
         const TToolRun run = Sfdat({"build", source, "-o", folder / "sf.dat"});
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.starts_with("sfdat: cannot read ")) << run.err;
         EXPECT_EQ(FolderContents(), std::vector<std::string>{"dir"});
     }
@@ -131,7 +131,7 @@ TEST_F(SfdatTest, BuildNeverWritesOverItsSource) {
     for (const auto& output : {source, folder / "link.txt", folder / "." / "source.txt"}) {
         SCOPED_TRACE(output.string());
         const TToolRun run = Sfdat({"build", source, "-o", output});
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.err.find("is the source itself"), std::string::npos) << run.err;
         EXPECT_EQ(FileText(source), kText);
     }

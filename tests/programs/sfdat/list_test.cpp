@@ -54,12 +54,12 @@ TEST_F(SfdatTest, ListRefusesFilesThatDoNotLoad) {
         SCOPED_TRACE(c.name);
         const auto file = WriteFile("sf.dat", c.content);
         const TToolRun run = Sfdat({"list", file});
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
     const TToolRun missing = Sfdat({"list", folder / "absent.dat"});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("cannot load signature file"), std::string::npos) << missing.err;
 }
 
