@@ -1,6 +1,7 @@
 #include "cli_file_scan.h"
 
 #include "bcs_search.h"
+#include "descriptor_posix.h"
 #include "quiet_open_posix.h"
 
 #include <fcntl.h>
@@ -12,23 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// A descriptor closed on leaving.
-class TOpenFile {
-  public:
-    explicit TOpenFile(int fd) : fd_(fd) {}
-    ~TOpenFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    TOpenFile(const TOpenFile&) = delete;
-    TOpenFile& operator=(const TOpenFile&) = delete;
-    int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Opens a file to scan, leaving its access time alone where the system lets it.
 // O_NONBLOCK keeps a FIFO without a writer from blocking the open; reads then block
@@ -163,7 +147,7 @@ bool ScanExtents(int fd, off_t size, TBlockSearch& search, bool& fallBack) {
 }  // namespace
 
 bool TFileScanner::Scan(const std::filesystem::path& path, TVirusInfo& info) {
-    const TOpenFile file(OpenToScan(path));
+    const TDescriptor file(OpenToScan(path));
     return file.Get() >= 0 && ScanOpen(file.Get(), info);
 }
 
