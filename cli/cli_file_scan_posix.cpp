@@ -1,6 +1,7 @@
 #include "cli_file_scan.h"
 
 #include "bcs_search.h"
+#include "descriptor_posix.h"
 #include "quiet_open_posix.h"
 
 #include <fcntl.h>
@@ -12,41 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// A descriptor closed on leaving.
-class TOpenFile {
-  public:
-    explicit TOpenFile(int fd) : fd_(fd) {}
-    ~TOpenFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    TOpenFile(const TOpenFile&) = delete;
-    TOpenFile& operator=(const TOpenFile&) = delete;
-    int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-// Opens a file to scan, leaving its access time alone where the system lets it.
-// O_NONBLOCK keeps a FIFO without a writer from blocking the open; reads then block
-// again, so that a pipe is read to its real end, not to a momentary lull.
-int OpenToScan(const std::filesystem::path& path) {
-    const int fd = OpenQuietly(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat info {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // Up to `size` bytes from the file's position; -1 on a failed read.
 ssize_t ReadSome(int fd, std::uint8_t* into, std::size_t size) {
@@ -163,7 +129,7 @@ bool ScanExtents(int fd, off_t size, TBlockSearch& search, bool& fallBack) {
 }  // namespace
 
 bool TFileScanner::Scan(const std::filesystem::path& path, TVirusInfo& info) {
-    const TOpenFile file(OpenToScan(path));
+    const TDescriptor file(OpenToRead(path.c_str()));
     return file.Get() >= 0 && ScanOpen(file.Get(), info);
 }
 

@@ -7,6 +7,7 @@
 
 #include "ascii_case.h"
 #include "extended_path_win.h"
+#include "find_handle_win.h"
 #include "grown_answer_win.h"
 #include "opened_file_win.h"
 #include "registry_key_win.h"
@@ -25,25 +26,17 @@ class TFindListing : public TFolderListing {
     TFindListing(const std::wstring& pattern, std::wstring resolved)
         : folder_(pattern.substr(0, pattern.find_last_of(L'\\') + 1)),
           resolved_(std::move(resolved)),
-          find_(FindFirstFileExW(ExtendedPath(pattern).c_str(), FindExInfoBasic, &data_,
-                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH)),
-          current_(find_ != INVALID_HANDLE_VALUE) {}
-    ~TFindListing() override {
-        if (find_ != INVALID_HANDLE_VALUE) {
-            FindClose(find_);
-        }
-    }
-    TFindListing(const TFindListing&) = delete;
-    TFindListing& operator=(const TFindListing&) = delete;
+          find_(pattern, data_),
+          current_(find_.Opened()) {}
 
     // The enumeration moves on only when the next name is asked for, so each file is
     // examined before the listing goes past it.
     bool Next(TListedFile& file) override {
         if (yielded_) {
-            current_ = FindNextFileW(find_, &data_) != 0;
+            current_ = find_.Next(data_);
         }
         while (current_ && (data_.dwFileAttributes & kLeftOut) != 0) {
-            current_ = FindNextFileW(find_, &data_) != 0;
+            current_ = find_.Next(data_);
         }
         yielded_ = current_;
         if (current_) {
@@ -61,7 +54,7 @@ class TFindListing : public TFolderListing {
     std::wstring folder_;
     std::wstring resolved_;
     WIN32_FIND_DATAW data_{};
-    HANDLE find_;
+    TFindHandle find_;
     bool current_;  // data_ holds an entry not yet passed
     bool yielded_ = false;
 };
@@ -149,9 +142,8 @@ std::vector<std::wstring> ProfileTempFolders() {
 std::vector<std::wstring> TSystemFolders::Subfolders(const std::wstring& folder) {
     std::vector<std::wstring> subfolders;
     WIN32_FIND_DATAW data{};
-    const HANDLE find = FindFirstFileExW(ExtendedPath(folder + L"*").c_str(), FindExInfoBasic, &data,
-                                         FindExSearchLimitToDirectories, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) {
+    TFindHandle find(folder + L"*", data, FindExSearchLimitToDirectories);
+    if (!find.Opened()) {
         return subfolders;
     }
     do {
@@ -160,7 +152,6 @@ std::vector<std::wstring> TSystemFolders::Subfolders(const std::wstring& folder)
             (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && name != L"." && name != L"..") {
             subfolders.push_back(folder + name + L"\\");
         }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (find.Next(data));
     return subfolders;
 }

@@ -3,8 +3,6 @@
 #include "quiet_open_posix.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 TReadOnlyFile::~TReadOnlyFile() {
@@ -13,18 +11,9 @@ TReadOnlyFile::~TReadOnlyFile() {
 
 bool TReadOnlyFile::Open(const std::filesystem::path& path) {
     Close();
-    // O_NONBLOCK keeps a FIFO without a writer from blocking the open; reads then
-    // block again, so that a pipe is read to its real end, not to a momentary lull.
     // A scan leaves the file's access time as it was, where the system lets it.
-    const int fd = OpenQuietly(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = OpenToRead(path.c_str());
     if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
         return false;
     }
     handle_ = fd;

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int OpenQuietly(const char* path, int flags) {
 #ifdef O_NOATIME
@@ -11,4 +13,19 @@ int OpenQuietly(const char* path, int flags) {
     }
 #endif
     return ::open(path, flags);
+}
+
+int OpenToRead(const char* path) {
+    const int fd = OpenQuietly(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }

@@ -7,3 +7,9 @@
 // only to the file's owner (or a process with CAP_FOWNER); for anyone else the open
 // is tried again without it. Returns the descriptor, or -1 with errno set.
 int OpenQuietly(const char* path, int flags);
+
+// Opens a file to read it from its start to its end, quietly (above) and closed on
+// exec; a folder is refused. O_NONBLOCK keeps a FIFO without a writer from blocking the
+// open; reads then block again, so that a pipe is read to its real end, not to a
+// momentary lull. Returns the descriptor, or -1.
+int OpenToRead(const char* path);

@@ -19,12 +19,11 @@ std::wstring EraseText(TErase erase) {
 
 }  // namespace
 
-THitAddition CleaningAddition(TSweepView& view, TRemovals removals) {
-    return [&view, removals = std::move(removals)](const std::wstring& folder, const std::wstring& name,
-                                                   TOpenedFile& file) {
-        view.AppendReport(EraseText(removals.deleteFile(folder + name, file)));
-        view.AppendReport(removals.removeAutorun(folder, name) ? kAutorunRemoved
-                                                               : std::wstring(kAutorunNotRemoved));
-        view.AppendReport(kHitEnd);
+THitAddition CleaningAddition(TRunReport& report, TRemovals removals) {
+    return [&report, removals = std::move(removals)](const std::wstring& folder, const std::wstring& name,
+                                                     TOpenedFile& file) {
+        report.Append(EraseText(removals.deleteFile(folder + name, file)));
+        report.Append(removals.removeAutorun(folder, name) ? kAutorunRemoved : std::wstring(kAutorunNotRemoved));
+        report.Append(kHitEnd);
     };
 }

@@ -14,7 +14,7 @@ struct TRemovals {
     std::function<bool(const std::wstring& folder, const std::wstring& fileName)> removeAutorun;
 };
 
-// Appends, in order and each as soon as its step is done: the erase's outcome, the
-// start-up entry's outcome (the cleanup is tried whatever the erase gave; it is given
-// the folder and the bare file name), and "\r\r".
-THitAddition CleaningAddition(TSweepView& view, TRemovals removals);
+// Appends to `report`, in order and each as soon as its step is done: the erase's
+// outcome, the start-up entry's outcome (the cleanup is tried whatever the erase gave;
+// it is given the folder and the bare file name), and "\r\r".
+THitAddition CleaningAddition(TRunReport& report, TRemovals removals);

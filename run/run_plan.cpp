@@ -1,7 +1,7 @@
 #include "run_plan.h"
 
-THitAddition TRunPlan::HitAddition(TSweepView& view) const {
-    return kind_ == TRunKind::Cleaning ? CleaningAddition(view, removals_) : THitAddition{};
+THitAddition TRunPlan::HitAddition(TRunReport& report) const {
+    return kind_ == TRunKind::Cleaning ? CleaningAddition(report, removals_) : THitAddition{};
 }
 
 TRunPlan DetectionPlan() {

@@ -10,10 +10,10 @@
 class TRunPlan {
   public:
     TRunKind Kind() const { return kind_; }
-    // What the run adds to the report at each hit, over `view`: nothing for a
-    // detection; for a cleaning, the erase and the start-up value's removal, each
-    // followed by its outcome (CleaningAddition).
-    THitAddition HitAddition(TSweepView& view) const;
+    // What the run adds to `report` at each hit: nothing for a detection; for a
+    // cleaning, the erase and the start-up value's removal, each followed by its
+    // outcome (CleaningAddition).
+    THitAddition HitAddition(TRunReport& report) const;
 
   private:
     TRunPlan(TRunKind kind, TRemovals removals) : kind_(kind), removals_(std::move(removals)) {}

@@ -90,8 +90,9 @@ std::wstring SignatureFilePath(const std::wstring& programPath) {
     return WithBackslash(std::move(folder)) + L"sf.dat";
 }
 
-std::optional<TSweepTally> PerformRun(const TRunPlan& plan, TSweepView& view, TFolderSource& folders,
-                                      TScanEngine& engine, std::span<const TMoreFolder> more) {
+std::optional<TSweepTally> PerformRun(const TRunPlan& plan, TRunReport& report, TRunProgress* progress,
+                                      TFolderSource& folders, TScanEngine& engine,
+                                      std::span<const TMoreFolder> more) {
     const TRunGuard guard;
     if (!guard.Held()) {
         return std::nullopt;
@@ -101,22 +102,22 @@ std::optional<TSweepTally> PerformRun(const TRunPlan& plan, TSweepView& view, TF
     const std::optional<std::size_t> loaded = engine.Load();
     if (!loaded || *loaded == 0) {
         session.Release();
-        view.SetReport(LoadFailureText(kind));
+        report.SetText(LoadFailureText(kind));
         return std::nullopt;
     }
     session.ObtainBuffer();
     const TSweepTally tally = ScanSweep(
-        view, folders,
+        report, progress, folders,
         [&](TOpenedFile& file, const std::wstring& path, TVirusInfo& info) {
             return engine.Scan(file, path, info);
         },
-        plan.HitAddition(view), more, kind == TRunKind::Cleaning ? TOpenFor::Erasing : TOpenFor::Reading);
+        plan.HitAddition(report), more, kind == TRunKind::Cleaning ? TOpenFor::Erasing : TOpenFor::Reading);
     session.Release();
     const std::wstring verdict = VerdictText(kind, tally.hits, tally.unexamined);
     if (kind == TRunKind::Cleaning && tally.hits > 0) {
-        view.AppendReport(verdict);
+        report.Append(verdict);
     } else {
-        view.SetReport(verdict);
+        report.SetText(verdict);
     }
     return tally;
 }

@@ -9,13 +9,18 @@
 
 namespace {
 
-// One folder: every file it lists, each opened once, with the progress shown before
-// each scan.
+// One folder: every file it lists, each opened once, with the progress, where there is
+// one, shown before each scan.
 class TFolderWalk {
   public:
-    TFolderWalk(TSweepView& view, const TFileScan& scan, const THitAddition& perHit, TOpenFor openFor,
-                TSweepTally& tally)
-        : view_(view), scan_(scan), perHit_(perHit), openFor_(openFor), tally_(tally) {}
+    TFolderWalk(TRunReport& report, TRunProgress* progress, const TFileScan& scan, const THitAddition& perHit,
+                TOpenFor openFor, TSweepTally& tally)
+        : report_(report),
+          progress_(progress),
+          scan_(scan),
+          perHit_(perHit),
+          openFor_(openFor),
+          tally_(tally) {}
 
     // Walks `folder`, which resolved to `resolved`.
     void Walk(TFolderSource& folders, const std::wstring& folder, const std::wstring& resolved) {
@@ -35,11 +40,11 @@ class TFolderWalk {
         const std::wstring& name = file.name;
         const std::wstring path = folder + name;
         lastPath_ = path;
-        if (view_.ProgressDue() || file.size >= kShownFileSize) {
-            view_.ShowCurrentFile(path);
-            view_.ShowFileCount(tally_.files);
-            view_.ShowHitCount(tally_.hits);
-            view_.ProcessMessages();
+        if (progress_ && (progress_->Due() || file.size >= kShownFileSize)) {
+            progress_->ShowCurrentFile(path);
+            progress_->ShowFilesExamined(tally_.files);
+            progress_->ShowInfectedFound(tally_.hits);
+            progress_->HandleMessages();
         }
         TUnread why = TUnread::Failed;
         // Open until the hit's addition is done: an erase goes through this opening.
@@ -48,7 +53,7 @@ class TFolderWalk {
         if (!opened) {
             tally_.CountFile(false, false);
             if (why != TUnread::Failed) {
-                view_.NoteNotRead(path, why);
+                report_.NoteNotRead(path, why);
             }
             return;
         }
@@ -62,16 +67,19 @@ class TFolderWalk {
 
     void Report(const std::wstring& folder, const std::wstring& name, TOpenedFile& opened,
                 const TVirusInfo& info) {
-        view_.AppendReport(HitText(Cp1252ToWide(info.VirusName), folder + name) + L"\r");
+        report_.Append(HitText(Cp1252ToWide(info.VirusName), folder + name) + L"\r");
         if (perHit_) {
             perHit_(folder, name, opened);
         }
-        view_.RepaintReport();
-        view_.ShowHitCount(tally_.hits);
-        view_.ProcessMessages();
+        if (progress_) {
+            progress_->ShowReport();
+            progress_->ShowInfectedFound(tally_.hits);
+            progress_->HandleMessages();
+        }
     }
 
-    TSweepView& view_;
+    TRunReport& report_;
+    TRunProgress* progress_;
     const TFileScan& scan_;
     const THitAddition& perHit_;
     TOpenFor openFor_;
@@ -101,10 +109,11 @@ std::wstring RunFolder(TFolderSource& folders, int turn) {
     }
 }
 
-TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
-                      const THitAddition& perHit, std::span<const TMoreFolder> more, TOpenFor openFor) {
+TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource& folders,
+                      const TFileScan& scan, const THitAddition& perHit, std::span<const TMoreFolder> more,
+                      TOpenFor openFor) {
     TSweepTally tally;
-    view.SetReport(L"");
+    report.SetText(L"");
     // Each folder is resolved once, before any is walked: where it leads is fixed
     // before a file of the run is opened.
     std::vector<TFolderTurn> turns;
@@ -115,7 +124,7 @@ TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan&
     for (const TMoreFolder& tree : more) {
         turns.push_back({tree.folder, folders.Resolve(tree.folder), tree.withSubfolders});
     }
-    TFolderWalk walk(view, scan, perHit, openFor, tally);
+    TFolderWalk walk(report, progress, scan, perHit, openFor, tally);
     // Folders by where they lead: one reached by two spellings is walked once.
     std::set<std::wstring> walked;
     const auto firstVisit = [&walked](const std::wstring& resolved) {
@@ -146,7 +155,7 @@ TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan&
                 if (AsciiUpper(*now) != AsciiUpper(expected)) {
                     // Listed as a plain folder, it now leads elsewhere: a link was put in its place.
                     ++tally.passedOver;
-                    view.NoteNotRead(*sub, TUnread::Elsewhere);
+                    report.NoteNotRead(*sub, TUnread::Elsewhere);
                 } else if (firstVisit(*now)) {
                     pending.emplace_back(*sub, *now);
                 }
@@ -154,9 +163,11 @@ TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan&
         }
     }
     // Progress is shown only now and then: the end shows the last file and the count.
-    if (tally.files > 0) {
-        view.ShowCurrentFile(walk.LastPath());
+    if (progress) {
+        if (tally.files > 0) {
+            progress->ShowCurrentFile(walk.LastPath());
+        }
+        progress->ShowFilesExamined(tally.files);
     }
-    view.ShowFileCount(tally.files);
     return tally;
 }

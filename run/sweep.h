@@ -1,6 +1,7 @@
 // ScanSweep: the walk over the four folders that every run makes, file by file, with
-// its progress display, counts and report lines. Free of windows: a run dialog gives
-// it a view over its labels and the system's folders, a test gives it fakes.
+// its counts, report lines and, where there is a screen, its progress. Free of
+// windows: a front end gives it its report, its progress display if it has one, and
+// the system's folders; a test gives it fakes.
 #pragma once
 
 #include <cstdint>
@@ -21,30 +22,41 @@ enum class TUnread {
     Elsewhere,  // once opened, it did not lie in the folder walked: a link was swapped in
 };
 
-// What a run shows while it walks: the dialog's current file (S1), files examined
-// (LNb), infected files (LVirus) and status area (Label4). Each Show is painted at
-// once; RepaintReport paints the status area at once.
-class TSweepView {
+// What a run reports, which every front end writes: the report's text, set and added
+// to as the run goes, and the files it leaves unread.
+class TRunReport {
   public:
-    virtual ~TSweepView() = default;
-    virtual void ShowCurrentFile(const std::wstring& path) = 0;
-    virtual void ShowFileCount(int count) = 0;
-    virtual void ShowHitCount(int count) = 0;
-    virtual void SetReport(const std::wstring& text) = 0;
-    virtual void AppendReport(const std::wstring& text) = 0;
-    virtual void RepaintReport() = 0;
-    // Handles every pending window message, so that the dialog answers during a run.
-    virtual void ProcessMessages() = 0;
-    // Whether the next file's progress is to be shown, with pending messages handled:
-    // a screen shows it at a pace the eye can follow rather than for every file, since
-    // each repaint costs more than scanning a small file.
-    virtual bool ProgressDue() = 0;
+    virtual ~TRunReport() = default;
+    // Replaces the report's text.
+    virtual void SetText(const std::wstring& text) = 0;
+    // Adds `text` at the report's end.
+    virtual void Append(const std::wstring& text) = 0;
     // A file or a subfolder left unread, and why: a listing's reader may want its name.
-    // The window's report does not name them; they count among the files not examined.
+    // By default the report does not name them: they count among the files not
+    // examined, which the verdict gives.
     virtual void NoteNotRead(const std::wstring& path, TUnread why) {
         static_cast<void>(path);
         static_cast<void>(why);
     }
+};
+
+// What a run shows as it goes, on a screen that a person watches: the file being
+// examined, the files examined and the infected files found so far, and the report as
+// it stands. A front end without a screen has none. Each Show paints at once.
+class TRunProgress {
+  public:
+    virtual ~TRunProgress() = default;
+    // Whether the next file is to be shown, with pending messages handled: a screen
+    // shows it at a pace the eye can follow rather than for every file, since each
+    // repaint costs more than scanning a small file.
+    virtual bool Due() = 0;
+    virtual void ShowCurrentFile(const std::wstring& path) = 0;
+    virtual void ShowFilesExamined(int count) = 0;
+    virtual void ShowInfectedFound(int count) = 0;
+    // Paints the report as it now stands, rather than at the screen's next repaint.
+    virtual void ShowReport() = 0;
+    // Handles every pending message of the screen, so that it answers during a run.
+    virtual void HandleMessages() = 0;
 };
 
 // A file as its folder lists it: its name (without folder) and its size in bytes.
@@ -126,7 +138,7 @@ struct TMoreFolder {
 using TFileScan = std::function<bool(TOpenedFile& file, const std::wstring& path, TVirusInfo& info)>;
 // A caller's addition at each hit, given the folder text, the entry name and the file
 // as it was opened and read; it runs after the hit's report line is appended and
-// before the report is repainted.
+// before the report is shown.
 using THitAddition =
     std::function<void(const std::wstring& folder, const std::wstring& name, TOpenedFile& file)>;
 
@@ -155,16 +167,18 @@ inline constexpr std::uint64_t kShownFileSize = 4u << 20;
 // Whether a walk opens its files to read them only, or also to erase them.
 enum class TOpenFor { Reading, Erasing };
 
-// Empties the report, then walks the four folders: for each file, when the view says
+// Empties the report, then walks the four folders: for each file, when `progress` says
 // it is due or the file is large (kShownFileSize), shows its path and the counts and
 // lets pending messages through; opens it once and scans it; on a hit appends
-// "Virus NAME trouvé dans PATH\r", performs `perHit`, repaints the report, shows the
-// hit count and lets messages through. After the last file the labels show it and the
-// number of files examined. The folders in `more` are walked after the four, in the
-// same way, each before its subfolders when it has them.
+// "Virus NAME trouvé dans PATH\r" to the report, performs `perHit`, shows the report
+// and the infected count and lets messages through. After the last file the progress
+// shows it and the number of files examined. Without a progress display (null), the
+// report and the counts are the same, and nothing is shown meanwhile. The folders in
+// `more` are walked after the four, in the same way, each before its subfolders when
+// it has them.
 // Every folder is resolved once, at the start; a folder that cannot be opened is not
 // walked, nor one that resolves to a folder already walked. A file not read because it
-// is a link or lies elsewhere is counted as not read and named to the view.
-TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
-                      const THitAddition& perHit = {}, std::span<const TMoreFolder> more = {},
-                      TOpenFor openFor = TOpenFor::Reading);
+// is a link or lies elsewhere is counted as not read and noted in the report.
+TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource& folders,
+                      const TFileScan& scan, const THitAddition& perHit = {},
+                      std::span<const TMoreFolder> more = {}, TOpenFor openFor = TOpenFor::Reading);

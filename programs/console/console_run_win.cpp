@@ -31,24 +31,18 @@ std::wstring NotReadLine(const std::wstring& path, TUnread why) {
     }
 }
 
-// The run's report, line by line, as the program writes it into its status area; no
-// progress is shown and no message waits to be handled.
-class TConsoleView : public TSweepView {
+// The run's report, line by line, as the program writes it into its status area, and
+// each file or subfolder left unread, named. The console shows no progress.
+class TConsoleReport : public TRunReport {
   public:
-    explicit TConsoleView(TConsoleText& out) : out_(out) {}
+    explicit TConsoleReport(TConsoleText& out) : out_(out) {}
 
-    void ShowCurrentFile(const std::wstring&) override {}
-    void ShowFileCount(int) override {}
-    void ShowHitCount(int) override {}
-    void SetReport(const std::wstring& text) override {
+    void SetText(const std::wstring& text) override {
         if (!text.empty()) {
             out_.Write(text + L"\n");
         }
     }
-    void AppendReport(const std::wstring& text) override { out_.Write(text); }
-    void RepaintReport() override {}
-    void ProcessMessages() override {}
-    bool ProgressDue() override { return false; }
+    void Append(const std::wstring& text) override { out_.Write(text); }
     void NoteNotRead(const std::wstring& path, TUnread why) override { out_.Write(NotReadLine(path, why)); }
 
   private:
@@ -133,9 +127,9 @@ void RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& out, TConso
             },
     };
     const TRunPlan plan = options.clean ? CleaningPlan(std::move(removals)) : DetectionPlan();
-    TConsoleView view(out);
+    TConsoleReport report(out);
     TSignatureEngine engine(SignatureFilePath(ProgramPath()));
-    if (const std::optional<TSweepTally> sweep = PerformRun(plan, view, folders, engine, more)) {
+    if (const std::optional<TSweepTally> sweep = PerformRun(plan, report, nullptr, folders, engine, more)) {
         tally.signaturesLoaded = true;
         tally.sweep = *sweep;
     }

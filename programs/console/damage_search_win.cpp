@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "extended_path_win.h"
+#include "find_handle_win.h"
 #include "opened_file_win.h"
 #include "worm_damage.h"
 
@@ -11,34 +11,13 @@ namespace {
 // How often, at most, the search says how far it has come.
 constexpr ULONGLONG kProgressEveryMs = 5000;
 
-// A folder's enumeration, closed on leaving.
-class TFind {
-  public:
-    TFind(const std::wstring& pattern, WIN32_FIND_DATAW& data)
-        : find_(FindFirstFileExW(ExtendedPath(pattern).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                 nullptr, FIND_FIRST_EX_LARGE_FETCH)) {}
-    ~TFind() {
-        if (find_ != INVALID_HANDLE_VALUE) {
-            FindClose(find_);
-        }
-    }
-    TFind(const TFind&) = delete;
-    TFind& operator=(const TFind&) = delete;
-
-    bool Opened() const { return find_ != INVALID_HANDLE_VALUE; }
-    bool Next(WIN32_FIND_DATAW& data) { return FindNextFileW(find_, &data) != 0; }
-
-  private:
-    HANDLE find_;
-};
-
 class TSystemDamageSource : public TDamageSource {
   public:
     std::optional<std::wstring> Resolve(const std::wstring& folder) override { return ResolveFolder(folder); }
 
     bool List(const std::wstring& folder, std::vector<TDamageEntry>& entries) override {
         WIN32_FIND_DATAW data{};
-        TFind find(folder + L"*", data);
+        TFindHandle find(folder + L"*", data);
         if (!find.Opened()) {
             // A drive's root that holds nothing lists nothing, not even "." and "..".
             return GetLastError() == ERROR_FILE_NOT_FOUND;

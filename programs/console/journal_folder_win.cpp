@@ -1,20 +1,16 @@
 // /bilan: on Windows: the files of a folder of journals, each read a piece at a time.
 #include <windows.h>
 
-#include <memory>
 #include <vector>
 
 #include "console_journal_win.h"
 #include "extended_path_win.h"
+#include "find_handle_win.h"
 #include "journal_lines.h"
 #include "system_message_win.h"
 #include "windows_path.h"
 
 namespace {
-
-struct TFindCloser {
-    void operator()(HANDLE find) const { FindClose(find); }
-};
 
 // Reads one journal into the table; false with the reason when it cannot be read.
 bool ReadJournalFile(const std::wstring& path, const std::wstring& name, TFleetTable& table, int& wholeBlocks,
@@ -54,11 +50,10 @@ bool ReadJournalFile(const std::wstring& path, const std::wstring& name, TFleetT
 std::optional<TJournalFolder> ReadJournalFolder(const std::wstring& folder) {
     const std::wstring base = WithBackslash(folder);
     WIN32_FIND_DATAW data{};
-    const HANDLE found = FindFirstFileW(ExtendedPath(base + L"*").c_str(), &data);
-    if (found == INVALID_HANDLE_VALUE) {
+    TFindHandle find(base + L"*", data);
+    if (!find.Opened()) {
         return std::nullopt;
     }
-    const std::unique_ptr<void, TFindCloser> find(found);
     TJournalFolder reading;
     do {
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -72,6 +67,6 @@ std::optional<TJournalFolder> ReadJournalFolder(const std::wstring& folder) {
         } else if (wholeBlocks == 0) {
             reading.problems.push_back(L"Aucun bloc entier dans le journal : " + base + name);
         }
-    } while (FindNextFileW(found, &data));
+    } while (find.Next(data));
     return reading;
 }

@@ -1,6 +1,7 @@
 #include "offline_hive.h"
 
 #include "ascii_case.h"
+#include "descriptor_posix.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -26,31 +27,14 @@ std::string Reason(std::string_view what) {
 // An anonymous in-memory file; closes on leaving.
 class TMemoryFile {
   public:
-    TMemoryFile() : fd_(::memfd_create("scourwell-hive", MFD_CLOEXEC)) {}
-    ~TMemoryFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    TMemoryFile(const TMemoryFile&) = delete;
-    TMemoryFile& operator=(const TMemoryFile&) = delete;
+    TMemoryFile() : file_(::memfd_create("scourwell-hive", MFD_CLOEXEC)) {}
 
-    bool Fill(const std::string& bytes) {
-        std::size_t done = 0;
-        while (fd_ >= 0 && done < bytes.size()) {
-            const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (wrote < 0 && errno != EINTR) {
-                return false;
-            }
-            done += wrote > 0 ? static_cast<std::size_t>(wrote) : 0;
-        }
-        return fd_ >= 0;
-    }
+    bool Fill(const std::string& bytes) { return file_.Get() >= 0 && WriteAll(file_.Get(), bytes); }
     // A name under which the file can be opened again.
-    std::string Name() const { return "/proc/self/fd/" + std::to_string(fd_); }
+    std::string Name() const { return "/proc/self/fd/" + std::to_string(file_.Get()); }
 
   private:
-    int fd_;
+    TDescriptor file_;
 };
 
 std::uint32_t Word(std::string_view bytes, std::size_t at) {

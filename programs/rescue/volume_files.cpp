@@ -23,18 +23,6 @@ std::string SystemReason() {
     return std::strerror(errno);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno != EINTR) {
-            return false;
-        }
-        done += wrote > 0 ? static_cast<std::size_t>(wrote) : 0;
-    }
-    return true;
-}
-
 // Lifts the file's read-only mark, if it carries one; the returned action puts it back.
 std::optional<std::function<void()>> LiftReadOnly(const std::filesystem::path& path) {
     std::array<unsigned char, 4> word{};
@@ -73,12 +61,6 @@ bool StillTheScannedFile(int folder, const char* name, const TFileIdentity& scan
 constexpr char kNotTheScannedFile[] = "ce n'est plus le fichier analysé, il a été remplacé ou modifié depuis";
 
 }  // namespace
-
-TDescriptor::~TDescriptor() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
 
 bool TFileIdentity::operator==(const TFileIdentity& other) const {
     return device == other.device && inode == other.inode && size == other.size &&

@@ -3,6 +3,8 @@
 // writing a new file that never replaces an existing one, and erasing a file that
 // carries the Windows read-only attribute.
 
+#include "descriptor_posix.h"
+
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -21,21 +23,6 @@ bool WriteNewFile(const std::filesystem::path& path, const std::string& bytes, s
 
 // Flushes a file, or a folder's list of names after a rename, to the disk.
 bool FlushToDisk(const std::filesystem::path& path);
-
-// A descriptor closed on leaving.
-class TDescriptor {
-  public:
-    explicit TDescriptor(int fd = -1) : fd_(fd) {}
-    ~TDescriptor();
-    TDescriptor(TDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    TDescriptor& operator=(TDescriptor&&) = delete;
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // What tells the file that was scanned from one put in its place, or changed, since:
 // its device and inode, its size and its modification time.

@@ -9,22 +9,21 @@
 
 namespace {
 
-// The sweep's view over a run dialog's controls. A label whose text stays the same
-// is neither written nor repainted: nothing on the screen changes.
-class TDialogView : public TSweepView {
+// A run's report and progress on a run dialog's controls: the report in the status
+// area (Label4), the current file in S1, the files examined in LNb and the infected
+// files found in LVirus. A label whose text stays the same is neither written nor
+// repainted: nothing on the screen changes. The status area names no file left unread:
+// those count in the verdict's line.
+class TDialogView : public TRunReport, public TRunProgress {
   public:
     explicit TDialogView(TRunDialog& dialog) : c_(dialog) {}
 
-    void ShowCurrentFile(const std::wstring& path) override { Show(*c_.S1, path); }
-    void ShowFileCount(int count) override { Show(*c_.LNb, std::to_wstring(count)); }
-    void ShowHitCount(int count) override { Show(*c_.LVirus, std::to_wstring(count)); }
-    void SetReport(const std::wstring& text) override { c_.Label4->SetText(text); }
-    void AppendReport(const std::wstring& text) override { c_.Label4->Append(text); }
-    void RepaintReport() override { c_.Label4->Repaint(); }
-    void ProcessMessages() override { ui::Application::Instance().ProcessMessages(); }
+    void SetText(const std::wstring& text) override { c_.Label4->SetText(text); }
+    void Append(const std::wstring& text) override { c_.Label4->Append(text); }
+
     // Ten times a second: under Wine one showing of the three labels costs as much as
     // scanning dozens of small files, and a faster count is a blur to the eye.
-    bool ProgressDue() override {
+    bool Due() override {
         const auto now = std::chrono::steady_clock::now();
         if (now - lastShown_ < kProgressInterval) {
             return false;
@@ -32,6 +31,11 @@ class TDialogView : public TSweepView {
         lastShown_ = now;
         return true;
     }
+    void ShowCurrentFile(const std::wstring& path) override { Show(*c_.S1, path); }
+    void ShowFilesExamined(int count) override { Show(*c_.LNb, std::to_wstring(count)); }
+    void ShowInfectedFound(int count) override { Show(*c_.LVirus, std::to_wstring(count)); }
+    void ShowReport() override { c_.Label4->Repaint(); }
+    void HandleMessages() override { ui::Application::Instance().ProcessMessages(); }
 
   private:
     static void Show(ui::Label& label, const std::wstring& text) {
@@ -105,7 +109,7 @@ void TRunDialog::TransparentButton1Click() {
     TDialogView view(*this);
     TSystemFolders folders;
     TSignatureEngine engine(SignatureFilePath(ProgramPath()));
-    PerformRun(plan_, view, folders, engine);
+    PerformRun(plan_, view, &view, folders, engine);
 }
 
 void TRunDialog::buttonIgnorerClick() {

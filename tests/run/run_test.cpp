@@ -91,10 +91,14 @@ TEST(PerformRun, VerdictsWithAndWithoutFilesNotExamined) {
         SCOPED_TRACE(c.name);
         RunFixture f;
         f.engine.files = c.files;
-        PerformRun(PlanOf(c.kind), f.view, f.folders, f.engine);
+        PerformRun(PlanOf(c.kind), f.view, &f.view, f.folders, f.engine);
         EXPECT_EQ(f.view.report, c.report);
-        EXPECT_EQ(f.view.lnb, L"3");
+        EXPECT_EQ(f.view.examined, L"3");
         f.ExpectReleasedOnce(1);
+        RunFixture alone;
+        alone.engine.files = c.files;
+        PerformRun(PlanOf(c.kind), alone.view, nullptr, alone.folders, alone.engine);
+        EXPECT_EQ(alone.view.report, c.report) << "without a progress display";
     }
 }
 
@@ -111,8 +115,8 @@ TEST(PerformRun, TableAndBufferAreReleasedBeforeTheVerdict) {
     int freesAtVerdict = -1, releasesAtVerdict = -1;
     struct Watch : TFakeView {
         std::function<void()> onSet;
-        void SetReport(const std::wstring& text) override {
-            TFakeView::SetReport(text);
+        void SetText(const std::wstring& text) override {
+            TFakeView::SetText(text);
             if (onSet) {
                 onSet();
             }
@@ -124,9 +128,9 @@ TEST(PerformRun, TableAndBufferAreReleasedBeforeTheVerdict) {
             freesAtVerdict = f.engine.frees;
             releasesAtVerdict = f.engine.buffersReleased;
         }
-        walked = true;  // the first SetReport empties the report as the walk begins
+        walked = true;  // the first SetText empties the report as the walk begins
     };
-    PerformRun(DetectionPlan(), view, f.folders, f.engine);
+    PerformRun(DetectionPlan(), view, &view, f.folders, f.engine);
     EXPECT_EQ(freesAtVerdict, 1);
     EXPECT_EQ(releasesAtVerdict, 1);
 }
@@ -168,7 +172,7 @@ TEST(PerformRun, CleaningPiecesForEveryOutcome) {
                                         removals.push_back(folder + L"|" + name);
                                         return c.removed;
                                     }};
-        PerformRun(CleaningPlan(removal), f.view, f.folders, f.engine);
+        PerformRun(CleaningPlan(removal), f.view, &f.view, f.folders, f.engine);
         EXPECT_EQ(f.view.report, L"Virus V trouvé dans C:\\WINDOWS\\system32\\a.exe\r" + c.outcome +
                                      L"\r\r\r\rNettoyage terminé.");
         EXPECT_EQ(erases, std::vector<std::wstring>{kFileA});
@@ -193,7 +197,7 @@ TEST(PerformRun, OnlyACleaningErasesAndItErasesTheFileItRead) {
         const TRunPlan plan = kind == TRunKind::Cleaning
                                   ? CleaningPlan({.deleteFile = erase, .removeAutorun = noValue})
                                   : DetectionPlan();
-        PerformRun(plan, f.view, f.folders, f.engine);
+        PerformRun(plan, f.view, &f.view, f.folders, f.engine);
         if (kind == TRunKind::Cleaning) {
             EXPECT_EQ(outcomes, std::vector<TErase>{TErase::Erased});
             EXPECT_EQ(f.folders.erased, std::vector<std::wstring>{kFileA});
@@ -224,14 +228,13 @@ TEST(PerformRun, SignaturesThatCannotBeUsedAreSaidAndNothingIsWalked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RunFixture f;
-        f.view.s1 = L"C:\\last.exe";
-        f.view.lnb = L"12";
-        f.view.lvirus = L"2";
+        f.view.file = L"C:\\last.exe";
+        f.view.examined = L"12";
+        f.view.infected = L"2";
         f.engine.loadResult = c.loaded;
-        PerformRun(PlanOf(c.kind), f.view, f.folders, f.engine);
+        PerformRun(PlanOf(c.kind), f.view, &f.view, f.folders, f.engine);
         EXPECT_EQ(f.view.report, c.report);
-        EXPECT_EQ(f.view.trace, std::vector<std::wstring>{L"set=" + c.report})
-            << "the progress labels untouched";
+        EXPECT_EQ(f.view.trace, std::vector<std::wstring>{L"set=" + c.report}) << "the progress untouched";
         EXPECT_TRUE(f.folders.opened.empty());
         f.ExpectReleasedOnce(0);
     }
@@ -253,7 +256,7 @@ TEST(PerformRun, ErrorsEndTheRunWithoutVerdictAndReleaseEverythingOnce) {
         SCOPED_TRACE(c.name);
         RunFixture f;
         c.arrange(f);
-        EXPECT_ANY_THROW(PerformRun(PlanOf(TRunKind::Cleaning), f.view, f.folders, f.engine));
+        EXPECT_ANY_THROW(PerformRun(PlanOf(TRunKind::Cleaning), f.view, &f.view, f.folders, f.engine));
         f.ExpectReleasedOnce(c.buffers);
         EXPECT_EQ(f.view.report, c.walked ? L"" : L"prompt") << "no verdict";
         EXPECT_EQ(!f.folders.opened.empty(), c.walked);
@@ -268,8 +271,8 @@ TEST(PerformRun, ARunStartedDuringAnotherDoesNothing) {
     f.engine.files[kFileB] = Infected("V");
     struct Reentering : TFakeView {
         std::function<void()> onMessages;
-        void ProcessMessages() override {
-            TFakeView::ProcessMessages();
+        void HandleMessages() override {
+            TFakeView::HandleMessages();
             if (onMessages) {
                 std::exchange(onMessages, nullptr)();
             }
@@ -286,9 +289,9 @@ TEST(PerformRun, ARunStartedDuringAnotherDoesNothing) {
                             .removeAutorun = [](const std::wstring&, const std::wstring&) { return false; }};
     view.onMessages = [&] {
         asked = true;
-        PerformRun(CleaningPlan(removal), secondView, f.folders, f.engine);
+        PerformRun(CleaningPlan(removal), secondView, &secondView, f.folders, f.engine);
     };
-    PerformRun(DetectionPlan(), view, f.folders, f.engine);
+    PerformRun(DetectionPlan(), view, &view, f.folders, f.engine);
     EXPECT_TRUE(asked) << "the second run was asked for during the first";
     EXPECT_TRUE(secondView.trace.empty()) << "the second run showed nothing";
     EXPECT_EQ(secondErases, 0);
@@ -314,11 +317,11 @@ TEST(PerformRun, ARunAfterAnotherEndsRuns) {
         RunFixture first;
         c.arrange(first);
         try {
-            PerformRun(DetectionPlan(), first.view, first.folders, first.engine);
+            PerformRun(DetectionPlan(), first.view, &first.view, first.folders, first.engine);
         } catch (const std::exception&) {
         }
         RunFixture next;
-        PerformRun(DetectionPlan(), next.view, next.folders, next.engine);
+        PerformRun(DetectionPlan(), next.view, &next.view, next.folders, next.engine);
         EXPECT_EQ(next.view.report,
                   L"Analyse terminée.\rAucun fichier contaminé par le virus Blackmal détecté");
         next.ExpectReleasedOnce(1);

@@ -1,5 +1,5 @@
-// Fakes for the runs' logic without windows: a view that keeps what the labels show
-// and a trace of every call, folders held in memory, and an engine whose files are a
+// Fakes for the runs' logic without windows: a report and progress display that keep
+// what they show and a trace of every call, folders held in memory, and an engine whose files are a
 // table of outcomes and which counts what it hands out and takes back.
 #pragma once
 
@@ -13,30 +13,31 @@
 
 namespace runstest {
 
-class TFakeView : public TSweepView {
+// A front end with a screen: its report and its progress display.
+class TFakeView : public TRunReport, public TRunProgress {
   public:
-    // What the four labels show, as the dialog starts a run.
-    std::wstring s1 = L"", lnb = L"0", lvirus = L"0", report = L"prompt";
-    // Every call, in order: "S1=…", "LNb=…", "LVirus=…", "set=…", "append=…", "repaint",
-    // "messages".
+    // What the progress and the report show, as a run dialog starts a run.
+    std::wstring file = L"", examined = L"0", infected = L"0", report = L"prompt";
+    // Every call, in order: "file=…", "examined=…", "infected=…", "set=…", "append=…",
+    // "notread=… N", "show report", "messages".
     std::vector<std::wstring> trace;
 
-    void ShowCurrentFile(const std::wstring& path) override { Log(L"S1=", s1 = path); }
-    void ShowFileCount(int count) override { Log(L"LNb=", lnb = std::to_wstring(count)); }
-    void ShowHitCount(int count) override { Log(L"LVirus=", lvirus = std::to_wstring(count)); }
-    void SetReport(const std::wstring& text) override { Log(L"set=", report = text); }
-    void AppendReport(const std::wstring& text) override {
+    void SetText(const std::wstring& text) override { Log(L"set=", report = text); }
+    void Append(const std::wstring& text) override {
         report += text;
         Log(L"append=", text);
     }
-    void RepaintReport() override { trace.push_back(L"repaint"); }
-    void ProcessMessages() override { trace.push_back(L"messages"); }
     void NoteNotRead(const std::wstring& path, TUnread why) override {
         Log(L"notread=", path + L" " + std::to_wstring(static_cast<int>(why)));
     }
     // Progress is due for every file, or for one file in `dueEvery`, the first included.
     int dueEvery = 1;
-    bool ProgressDue() override { return files_++ % dueEvery == 0; }
+    bool Due() override { return files_++ % dueEvery == 0; }
+    void ShowCurrentFile(const std::wstring& path) override { Log(L"file=", file = path); }
+    void ShowFilesExamined(int count) override { Log(L"examined=", examined = std::to_wstring(count)); }
+    void ShowInfectedFound(int count) override { Log(L"infected=", infected = std::to_wstring(count)); }
+    void ShowReport() override { trace.push_back(L"show report"); }
+    void HandleMessages() override { trace.push_back(L"messages"); }
 
   private:
     int files_ = 0;

@@ -1,9 +1,10 @@
-// ScanSweep with fake folders and a fake view: the folders and their order, the
-// labels and message processing around every file, the counts across folders and
-// the report lines.
+// ScanSweep with fake folders, a fake report and a fake progress display: the folders
+// and their order, the progress and message handling around every file, the counts
+// across folders and the report lines, with and without a progress display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "sweep_fakes.h"
 
@@ -14,7 +15,7 @@ TSweepTally Sweep(TFakeView& view, TFakeFolders& folders, TFakeEngine& engine,
                   const THitAddition& perHit = {}, std::span<const TMoreFolder> more = {}) {
     engine.tableLoaded = engine.holdsBuffer = true;
     return ScanSweep(
-        view, folders,
+        view, &view, folders,
         [&](TOpenedFile& file, const std::wstring& path, TVirusInfo& info) {
             return engine.Scan(file, path, info);
         },
@@ -53,8 +54,8 @@ TEST(ScanSweep, WalksTheFourFoldersInOrderAskingForEachAfresh) {
     }
 }
 
-// The whole trace of a small walk: each file's three labels, then messages, then
-// the scan; a hit's line, repaint, count and messages; the count across folders; the
+// The whole trace of a small walk: each file's path and two counts, then messages,
+// then the scan; a hit's line, the report shown, the count and messages; the count across folders; the
 // full count at the end.
 TEST(ScanSweep, ShowsEachFileBeforeScanningItAndCountsAcrossFolders) {
     TFakeView view;
@@ -70,12 +71,12 @@ TEST(ScanSweep, ShowsEachFileBeforeScanningItAndCountsAcrossFolders) {
     // clang-format off
     const std::vector<std::wstring> expected = {
         L"set=",
-        L"S1=C:\\WINDOWS\\system\\a.dll", L"LNb=0", L"LVirus=0", L"messages",
-        L"S1=C:\\WINDOWS\\system\\b.exe", L"LNb=1", L"LVirus=0", L"messages",
-        L"append=Virus W32.Tést trouvé dans C:\\WINDOWS\\system\\b.exe\r", L"repaint", L"LVirus=1", L"messages",
-        L"S1=C:\\WINDOWS\\c.exe", L"LNb=2", L"LVirus=1", L"messages",
-        L"S1=C:\\TEMP\\d.tmp", L"LNb=3", L"LVirus=1", L"messages",
-        L"S1=C:\\TEMP\\d.tmp", L"LNb=4",
+        L"file=C:\\WINDOWS\\system\\a.dll", L"examined=0", L"infected=0", L"messages",
+        L"file=C:\\WINDOWS\\system\\b.exe", L"examined=1", L"infected=0", L"messages",
+        L"append=Virus W32.Tést trouvé dans C:\\WINDOWS\\system\\b.exe\r", L"show report", L"infected=1", L"messages",
+        L"file=C:\\WINDOWS\\c.exe", L"examined=2", L"infected=1", L"messages",
+        L"file=C:\\TEMP\\d.tmp", L"examined=3", L"infected=1", L"messages",
+        L"file=C:\\TEMP\\d.tmp", L"examined=4",
     };
     // clang-format on
     EXPECT_EQ(view.trace, expected);
@@ -87,7 +88,7 @@ TEST(ScanSweep, ShowsEachFileBeforeScanningItAndCountsAcrossFolders) {
     EXPECT_EQ(tally.unexamined, 1);
 }
 
-// A view that shows progress only now and then still gets every hit at once, and
+// A progress display that shows files only now and then still gets every hit at once, and
 // the full count at the end.
 TEST(ScanSweep, ProgressOnlyWhenDueButEveryHitAtOnce) {
     TFakeView view;
@@ -100,10 +101,10 @@ TEST(ScanSweep, ProgressOnlyWhenDueButEveryHitAtOnce) {
     // clang-format off
     const std::vector<std::wstring> expected = {
         L"set=",
-        L"S1=C:\\TEMP\\a", L"LNb=0", L"LVirus=0", L"messages",
-        L"append=Virus V trouvé dans C:\\TEMP\\b\r", L"repaint", L"LVirus=1", L"messages",
-        L"S1=C:\\TEMP\\c", L"LNb=2", L"LVirus=1", L"messages",
-        L"S1=C:\\TEMP\\d", L"LNb=4",
+        L"file=C:\\TEMP\\a", L"examined=0", L"infected=0", L"messages",
+        L"append=Virus V trouvé dans C:\\TEMP\\b\r", L"show report", L"infected=1", L"messages",
+        L"file=C:\\TEMP\\c", L"examined=2", L"infected=1", L"messages",
+        L"file=C:\\TEMP\\d", L"examined=4",
     };
     // clang-format on
     EXPECT_EQ(view.trace, expected);
@@ -122,13 +123,57 @@ TEST(ScanSweep, ALargeFileIsShownBeforeItIsRead) {
     // clang-format off
     const std::vector<std::wstring> expected = {
         L"set=",
-        L"S1=C:\\TEMP\\a", L"LNb=0", L"LVirus=0", L"messages",
-        L"S1=C:\\TEMP\\big", L"LNb=2", L"LVirus=0", L"messages",
-        L"S1=C:\\TEMP\\edge", L"LNb=4", L"LVirus=0", L"messages",
-        L"S1=C:\\TEMP\\edge", L"LNb=5",
+        L"file=C:\\TEMP\\a", L"examined=0", L"infected=0", L"messages",
+        L"file=C:\\TEMP\\big", L"examined=2", L"infected=0", L"messages",
+        L"file=C:\\TEMP\\edge", L"examined=4", L"infected=0", L"messages",
+        L"file=C:\\TEMP\\edge", L"examined=5",
     };
     // clang-format on
     EXPECT_EQ(view.trace, expected);
+}
+
+// A front end without a screen has no progress display: its walk writes the same
+// report, notes the same files left unread and counts the same, and nothing else is
+// asked of it, a large file's showing included.
+TEST(ScanSweep, WithoutAProgressDisplayTheReportAndCountsAreTheSame) {
+    TFakeFolders folders;
+    folders.listings[L"C:\\WINDOWS\\system32\\*.*"] = {L"a.dll", L"big.exe", L"link.exe"};
+    folders.listings[L"C:\\TEMP\\*.*"] = {L"x.exe", L"y.tmp"};
+    folders.sizes[L"big.exe"] = 64u << 20;
+    folders.notRead[L"C:\\WINDOWS\\system32\\link.exe"] = TUnread::Link;
+    folders.subfolders[L"S:\\share\\"] = {L"S:\\share\\moved\\"};
+    folders.resolved[L"S:\\share\\moved\\"] = L"C:\\WINDOWS\\";
+    TFakeEngine engine;
+    engine.files[L"C:\\WINDOWS\\system32\\big.exe"] = Infected("Blackmal.E");
+    engine.files[L"C:\\TEMP\\x.exe"] = Infected("Blackmal.E");
+    engine.files[L"C:\\TEMP\\y.tmp"] = Unreadable();
+    const std::vector<TMoreFolder> more = {{L"S:\\share\\", true}};
+    const auto walk = [&](TFakeView& report, TRunProgress* progress) {
+        engine.tableLoaded = engine.holdsBuffer = true;
+        return ScanSweep(
+            report, progress, folders,
+            [&](TOpenedFile& file, const std::wstring& path, TVirusInfo& info) {
+                return engine.Scan(file, path, info);
+            },
+            [&report](const std::wstring&, const std::wstring& name, TOpenedFile&) { report.Append(name); },
+            more);
+    };
+    TFakeView shown, alone;
+    const TSweepTally withProgress = walk(shown, &shown);
+    const TSweepTally without = walk(alone, nullptr);
+
+    std::vector<std::wstring> reported;
+    std::copy_if(
+        shown.trace.begin(), shown.trace.end(), std::back_inserter(reported), [](const std::wstring& call) {
+            return call.starts_with(L"set=") || call.starts_with(L"append=") || call.starts_with(L"notread=");
+        });
+    EXPECT_EQ(reported.size(), 7u) << "the emptying, two hits with their additions, two notes";
+    EXPECT_EQ(alone.trace, reported) << "the same report, and nothing shown";
+    EXPECT_EQ(alone.report, shown.report);
+    EXPECT_EQ(without.files, withProgress.files);
+    EXPECT_EQ(without.hits, 2);
+    EXPECT_EQ(without.unexamined, withProgress.unexamined);
+    EXPECT_EQ(without.passedOver, 1);
 }
 
 // Paths are handed over whole, however deep the folder.
@@ -178,12 +223,12 @@ TEST(ScanSweep, ReportHasOneLinePerHit) {
         const TSweepTally tally = Sweep(view, folders, engine);
         EXPECT_EQ(view.report, c.report);
         EXPECT_EQ(tally.hits, c.hits);
-        EXPECT_EQ(view.lvirus, std::to_wstring(c.hits));
-        EXPECT_EQ(view.lnb, L"3");
+        EXPECT_EQ(view.infected, std::to_wstring(c.hits));
+        EXPECT_EQ(view.examined, L"3");
     }
 }
 
-TEST(ScanSweep, PerHitAdditionComesAfterTheLineAndBeforeTheRepaint) {
+TEST(ScanSweep, PerHitAdditionComesAfterTheLineAndBeforeTheReportIsShown) {
     TFakeView view;
     TFakeFolders folders;
     TFakeEngine engine;
@@ -192,13 +237,13 @@ TEST(ScanSweep, PerHitAdditionComesAfterTheLineAndBeforeTheRepaint) {
     std::vector<std::wstring> given;
     Sweep(view, folders, engine, [&](const std::wstring& folder, const std::wstring& name, TOpenedFile&) {
         given = {folder, name};
-        view.AppendReport(L"+");
+        view.Append(L"+");
     });
     EXPECT_EQ(given, (std::vector<std::wstring>{L"C:\\TEMP\\", L"x.exe"}));
     const std::vector<std::wstring> tail(view.trace.end() - 7, view.trace.end());
     EXPECT_EQ(tail, (std::vector<std::wstring>{L"append=Virus V trouvé dans C:\\TEMP\\x.exe\r", L"append=+",
-                                               L"repaint", L"LVirus=1", L"messages", L"S1=C:\\TEMP\\x.exe",
-                                               L"LNb=1"}));
+                                               L"show report", L"infected=1", L"messages",
+                                               L"file=C:\\TEMP\\x.exe", L"examined=1"}));
 }
 
 TEST(ScanSweep, MoreFoldersComeAfterTheFourEachBeforeItsSubfolders) {
@@ -259,7 +304,7 @@ TEST(ScanSweep, EachFolderIsWalkedOnceWhereverItIsReachedFrom) {
 }
 
 // A file the listing will not let be read (a link, or one that lies elsewhere once
-// opened) counts as not read and is named to the view; one that merely fails to open
+// opened) counts as not read and is noted in the report; one that merely fails to open
 // counts as not read without a name, as before.
 TEST(ScanSweep, FilesLeftUnreadAreCountedAndTheLinksNamed) {
     TFakeView view;
