@@ -16,15 +16,21 @@ namespace {
 
 // The old volume-label attribute, which winnt.h no longer names.
 constexpr DWORD kVolumeLabel = 0x8;
-constexpr DWORD kLeftOut =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY | kVolumeLabel;
+
+// The entries a listing passes over: folders and volume labels always, hidden and
+// system files unless the run examines them.
+DWORD LeftOut(const TRunFolders& run) {
+    const DWORD always = FILE_ATTRIBUTE_DIRECTORY | kVolumeLabel;
+    return run.hiddenAndSystem ? always : always | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+}
 
 class TFindListing : public TFolderListing {
   public:
     // `pattern` is the folder's text followed by "*.*"; `resolved` its final path.
-    TFindListing(const std::wstring& pattern, std::wstring resolved)
+    TFindListing(const std::wstring& pattern, std::wstring resolved, DWORD leftOut)
         : folder_(pattern.substr(0, pattern.find_last_of(L'\\') + 1)),
           resolved_(std::move(resolved)),
+          leftOut_(leftOut),
           find_(FindFirstFileExW(ExtendedPath(pattern).c_str(), FindExInfoBasic, &data_,
                                  FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH)),
           current_(find_ != INVALID_HANDLE_VALUE) {}
@@ -42,7 +48,7 @@ class TFindListing : public TFolderListing {
         if (yielded_) {
             current_ = FindNextFileW(find_, &data_) != 0;
         }
-        while (current_ && (data_.dwFileAttributes & kLeftOut) != 0) {
+        while (current_ && (data_.dwFileAttributes & leftOut_) != 0) {
             current_ = FindNextFileW(find_, &data_) != 0;
         }
         yielded_ = current_;
@@ -60,6 +66,7 @@ class TFindListing : public TFolderListing {
   private:
     std::wstring folder_;
     std::wstring resolved_;
+    DWORD leftOut_;
     WIN32_FIND_DATAW data_{};
     HANDLE find_;
     bool current_;  // data_ holds an entry not yet passed
@@ -68,12 +75,12 @@ class TFindListing : public TFolderListing {
 
 constexpr wchar_t kProfileList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
-bool IsFolder(const std::wstring& path) {
+}  // namespace
+
+bool IsFolderPath(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(ExtendedPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
-}  // namespace
 
 std::wstring GetWindowsFolder() {
     return GrownAnswer([](wchar_t* buffer, DWORD size) { return GetWindowsDirectoryW(buffer, size); })
@@ -90,7 +97,7 @@ std::optional<std::wstring> TSystemFolders::Resolve(const std::wstring& folder) 
 
 std::unique_ptr<TFolderListing> TSystemFolders::Open(const std::wstring& pattern,
                                                      const std::wstring& resolved) {
-    return std::make_unique<TFindListing>(pattern, resolved);
+    return std::make_unique<TFindListing>(pattern, resolved, LeftOut(Run()));
 }
 
 std::vector<std::wstring> FolderSpellings(const std::wstring& folder) {
@@ -135,12 +142,8 @@ std::vector<std::wstring> ProfileTempFolders() {
         if (!home || !IsAbsolutePath(*home)) {
             continue;
         }
-        for (const wchar_t* temp : {L"AppData\\Local\\Temp\\", L"Local Settings\\Temp\\"}) {
-            const std::wstring folder = WithBackslash(*home) + temp;
-            if (IsFolder(folder)) {
-                folders.push_back(folder);
-                break;
-            }
+        if (const std::optional<std::wstring> temp = ProfileTempFolder(*home, IsFolderPath)) {
+            folders.push_back(*temp);
         }
     }
     return folders;

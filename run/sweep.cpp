@@ -88,17 +88,15 @@ struct TFolderTurn {
 
 }  // namespace
 
-std::wstring RunFolder(TFolderSource& folders, int turn) {
-    switch (turn) {
-        case 0:
-            return WithBackslash(folders.WindowsFolder()) + L"system\\";
-        case 1:
-            return WithBackslash(folders.WindowsFolder()) + L"system32\\";
-        case 2:
-            return WithBackslash(folders.WindowsFolder());
-        default:
-            return WithBackslash(folders.TempFolder());
+std::vector<std::wstring> RunFolders(TFolderSource& folders) {
+    std::vector<std::wstring> first;
+    for (const std::wstring_view relative : folders.Run().inWindows) {
+        first.push_back(InWindowsFolder(folders.WindowsFolder(), relative));
     }
+    if (folders.Run().accountTemp) {
+        first.push_back(WithBackslash(folders.TempFolder()));
+    }
+    return first;
 }
 
 TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
@@ -108,8 +106,7 @@ TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan&
     // Each folder is resolved once, before any is walked: where it leads is fixed
     // before a file of the run is opened.
     std::vector<TFolderTurn> turns;
-    for (int turn = 0; turn < kRunFolderCount; ++turn) {
-        const std::wstring folder = RunFolder(folders, turn);
+    for (const std::wstring& folder : RunFolders(folders)) {
         turns.push_back({folder, folders.Resolve(folder), false});
     }
     for (const TMoreFolder& tree : more) {

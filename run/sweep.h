@@ -1,4 +1,4 @@
-// ScanSweep: the walk over the four folders that every run makes, file by file, with
+// ScanSweep: the walk over the folders that every run makes, file by file, with
 // its progress display, counts and report lines. Free of windows: a run dialog gives
 // it a view over its labels and the system's folders, a test gives it fakes.
 #pragma once
@@ -13,6 +13,7 @@
 
 #include "bcs_file.h"
 #include "bcs_scan.h"
+#include "run_folders.h"
 
 // Why a listed file was not read.
 enum class TUnread {
@@ -87,7 +88,10 @@ class TFolderListing {
 // The folders a run walks and their files.
 class TFolderSource {
   public:
+    explicit TFolderSource(const TRunFolders& run) : run_(run) {}
     virtual ~TFolderSource() = default;
+    // Which folders the run walks first, and which files the listings pass over.
+    const TRunFolders& Run() const { return run_; }
     // The Windows folder and the temporary folder as the system reports them, or "?".
     virtual std::wstring WindowsFolder() = 0;
     virtual std::wstring TempFolder() = 0;
@@ -95,10 +99,10 @@ class TFolderSource {
     // ending in a backslash: two spellings of one folder resolve alike, and a file
     // opened in the folder must lie there. nullopt when the folder cannot be opened.
     virtual std::optional<std::wstring> Resolve(const std::wstring& folder) { return folder; }
-    // The files a search pattern ("FOLDER\*.*") yields, hidden and system files and
-    // subfolders left out; an empty listing when the folder is missing or unreadable.
-    // A file opened through the listing is read only when it lies in `resolved`, the
-    // folder's Resolve.
+    // The files a search pattern ("FOLDER\*.*") yields, subfolders left out, and hidden
+    // and system files unless Run() examines them; an empty listing when the folder is
+    // missing or unreadable. A file opened through the listing is read only when it lies
+    // in `resolved`, the folder's Resolve.
     virtual std::unique_ptr<TFolderListing> Open(const std::wstring& pattern,
                                                  const std::wstring& resolved) = 0;
     // The subfolders of `folder` (ending in a backslash) that a walk with subfolders
@@ -107,15 +111,18 @@ class TFolderSource {
         static_cast<void>(folder);
         return {};
     }
+
+  private:
+    TRunFolders run_;
 };
 
-// The four folders every run walks, in this order: the Windows folder's system and
-// system32 folders, the Windows folder, the temporary folder. RunFolder asks `folders`
-// for the one of turn 0 to 3, ending in a backslash.
-inline constexpr int kRunFolderCount = 4;
-std::wstring RunFolder(TFolderSource& folders, int turn);
+// The folders a run walks first, each ending in a backslash, in order: those of the
+// Windows folder that `folders`' Run() names (the Windows folder asked afresh for each),
+// then the temporary folder when it walks it. For the window program and the console:
+// system, system32, the Windows folder, the temporary folder.
+std::vector<std::wstring> RunFolders(TFolderSource& folders);
 
-// A folder walked after the four, ending in a backslash, alone or with its subfolders.
+// A folder walked after the first ones, ending in a backslash, alone or with its subfolders.
 struct TMoreFolder {
     std::wstring folder;
     bool withSubfolders = false;
@@ -155,12 +162,12 @@ inline constexpr std::uint64_t kShownFileSize = 4u << 20;
 // Whether a walk opens its files to read them only, or also to erase them.
 enum class TOpenFor { Reading, Erasing };
 
-// Empties the report, then walks the four folders: for each file, when the view says
+// Empties the report, then walks the RunFolders: for each file, when the view says
 // it is due or the file is large (kShownFileSize), shows its path and the counts and
 // lets pending messages through; opens it once and scans it; on a hit appends
 // "Virus NAME trouvé dans PATH\r", performs `perHit`, repaints the report, shows the
 // hit count and lets messages through. After the last file the labels show it and the
-// number of files examined. The folders in `more` are walked after the four, in the
+// number of files examined. The folders in `more` are walked after those, in the
 // same way, each before its subfolders when it has them.
 // Every folder is resolved once, at the start; a folder that cannot be opened is not
 // walked, nor one that resolves to a folder already walked. A file not read because it

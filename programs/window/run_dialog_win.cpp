@@ -103,7 +103,7 @@ void TRunDialog::FormActivate() {
 void TRunDialog::TransparentButton1Click() {
     TRunButtonLock lock(*buttonDetection, *buttonQuitter);
     TDialogView view(*this);
-    TSystemFolders folders;
+    TSystemFolders folders(kWindowRun);
     TSignatureEngine engine(SignatureFilePath(ProgramPath()));
     PerformRun(plan_, view, folders, engine);
 }

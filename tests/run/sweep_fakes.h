@@ -45,6 +45,7 @@ class TFakeView : public TSweepView {
 
 class TFakeFolders : public TFolderSource {
   public:
+    explicit TFakeFolders(const TRunFolders& run = kWindowRun) : TFolderSource(run) {}
     std::wstring windows = L"C:\\WINDOWS";
     std::wstring temp = L"C:\\TEMP\\";
     // The files each search pattern lists, in listing order, and the sizes the
