@@ -24,6 +24,30 @@ DWORD LeftOut(const TRunFolders& run) {
     return run.hiddenAndSystem ? always : always | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 }
 
+// Whether a search ended because nothing (more) was there, rather than on an error: a
+// drive's empty root lists no "." to find, and a folder removed since it resolved is
+// as missing as one that never was.
+bool EndOfListing(DWORD error) {
+    return error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Owns a search handle.
+class TFindHandle {
+  public:
+    explicit TFindHandle(HANDLE find) : find_(find) {}
+    ~TFindHandle() {
+        if (find_ != INVALID_HANDLE_VALUE) {
+            FindClose(find_);
+        }
+    }
+    TFindHandle(const TFindHandle&) = delete;
+    TFindHandle& operator=(const TFindHandle&) = delete;
+    HANDLE Get() const { return find_; }
+
+  private:
+    HANDLE find_;
+};
+
 class TFindListing : public TFolderListing {
   public:
     // `pattern` is the folder's text followed by "*.*"; `resolved` its final path.
@@ -33,23 +57,17 @@ class TFindListing : public TFolderListing {
           leftOut_(leftOut),
           find_(FindFirstFileExW(ExtendedPath(pattern).c_str(), FindExInfoBasic, &data_,
                                  FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH)),
-          current_(find_ != INVALID_HANDLE_VALUE) {}
-    ~TFindListing() override {
-        if (find_ != INVALID_HANDLE_VALUE) {
-            FindClose(find_);
-        }
-    }
-    TFindListing(const TFindListing&) = delete;
-    TFindListing& operator=(const TFindListing&) = delete;
+          current_(find_.Get() != INVALID_HANDLE_VALUE),
+          failed_(!current_ && !EndOfListing(GetLastError())) {}
 
     // The enumeration moves on only when the next name is asked for, so each file is
     // examined before the listing goes past it.
     bool Next(TListedFile& file) override {
         if (yielded_) {
-            current_ = FindNextFileW(find_, &data_) != 0;
+            MoveOn();
         }
         while (current_ && (data_.dwFileAttributes & leftOut_) != 0) {
-            current_ = FindNextFileW(find_, &data_) != 0;
+            MoveOn();
         }
         yielded_ = current_;
         if (current_) {
@@ -59,17 +77,25 @@ class TFindListing : public TFolderListing {
         return current_;
     }
 
+    bool Failed() const override { return failed_; }
+
     std::unique_ptr<TOpenedFile> OpenFile(const TListedFile& file, bool forErase, TUnread& why) override {
         return OpenListedFile(folder_ + file.name, resolved_, forErase, why);
     }
 
   private:
+    void MoveOn() {
+        current_ = FindNextFileW(find_.Get(), &data_) != 0;
+        failed_ = !current_ && GetLastError() != ERROR_NO_MORE_FILES;
+    }
+
     std::wstring folder_;
     std::wstring resolved_;
     DWORD leftOut_;
     WIN32_FIND_DATAW data_{};
-    HANDLE find_;
+    TFindHandle find_;
     bool current_;  // data_ holds an entry not yet passed
+    bool failed_;   // the listing stopped on an error
     bool yielded_ = false;
 };
 
@@ -93,6 +119,10 @@ std::wstring GetTempFolder() {
 
 std::optional<std::wstring> TSystemFolders::Resolve(const std::wstring& folder) {
     return ResolveFolder(folder);
+}
+
+bool TSystemFolders::IsFolder(const std::wstring& folder) {
+    return IsFolderPath(folder);
 }
 
 std::unique_ptr<TFolderListing> TSystemFolders::Open(const std::wstring& pattern,
@@ -149,13 +179,14 @@ std::vector<std::wstring> ProfileTempFolders() {
     return folders;
 }
 
-std::vector<std::wstring> TSystemFolders::Subfolders(const std::wstring& folder) {
+std::optional<std::vector<std::wstring>> TSystemFolders::Subfolders(const std::wstring& folder) {
     std::vector<std::wstring> subfolders;
     WIN32_FIND_DATAW data{};
-    const HANDLE find = FindFirstFileExW(ExtendedPath(folder + L"*").c_str(), FindExInfoBasic, &data,
-                                         FindExSearchLimitToDirectories, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) {
-        return subfolders;
+    const TFindHandle find(FindFirstFileExW(ExtendedPath(folder + L"*").c_str(), FindExInfoBasic, &data,
+                                            FindExSearchLimitToDirectories, nullptr,
+                                            FIND_FIRST_EX_LARGE_FETCH));
+    if (find.Get() == INVALID_HANDLE_VALUE) {
+        return EndOfListing(GetLastError()) ? std::optional(subfolders) : std::nullopt;
     }
     do {
         const std::wstring name = data.cFileName;
@@ -163,7 +194,9 @@ std::vector<std::wstring> TSystemFolders::Subfolders(const std::wstring& folder)
             (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && name != L"." && name != L"..") {
             subfolders.push_back(folder + name + L"\\");
         }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (FindNextFileW(find.Get(), &data));
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        return std::nullopt;
+    }
     return subfolders;
 }

@@ -33,15 +33,17 @@ std::vector<std::wstring> ProfileTempFolders();
 // The system's folders, for the run `run` (kWindowRun, kConsoleRun): a listing yields
 // every file but hidden and system ones, which only a run that examines them gets
 // (read-only, archive and the like are yielded); folders, "." and "..", and volume
-// labels are left out, so no subfolder is entered through it.
+// labels are left out, so no subfolder is entered through it. A listing that the
+// system refuses, or that breaks off, Failed; one of a folder gone meanwhile is empty.
 class TSystemFolders : public TFolderSource {
   public:
     explicit TSystemFolders(const TRunFolders& run) : TFolderSource(run) {}
     std::wstring WindowsFolder() override { return GetWindowsFolder(); }
     std::wstring TempFolder() override { return GetTempFolder(); }
     std::optional<std::wstring> Resolve(const std::wstring& folder) override;
+    bool IsFolder(const std::wstring& folder) override;
     std::unique_ptr<TFolderListing> Open(const std::wstring& pattern, const std::wstring& resolved) override;
     // Every subfolder but "." and ".." and reparse points (a junction or a link may
     // lead back up or off the volume); hidden ones too, where a worm may hide.
-    std::vector<std::wstring> Subfolders(const std::wstring& folder) override;
+    std::optional<std::vector<std::wstring>> Subfolders(const std::wstring& folder) override;
 };

@@ -20,6 +20,7 @@ enum class TUnread {
     Failed,     // it could not be opened or read
     Link,       // it is a link (or another reparse point), which is never followed
     Elsewhere,  // once opened, it did not lie in the folder walked: a link was swapped in
+    Unlisted,   // a folder whose files could not be listed, or not to the end
 };
 
 // What a run shows while it walks: the dialog's current file (S1), files examined
@@ -40,7 +41,7 @@ class TSweepView {
     // a screen shows it at a pace the eye can follow rather than for every file, since
     // each repaint costs more than scanning a small file.
     virtual bool ProgressDue() = 0;
-    // A file or a subfolder left unread, and why: a listing's reader may want its name.
+    // A file or a folder left unread, and why: a listing's reader may want its name.
     // The window's report does not name them; they count among the files not examined.
     virtual void NoteNotRead(const std::wstring& path, TUnread why) {
         static_cast<void>(path);
@@ -78,8 +79,11 @@ class TOpenedFile {
 class TFolderListing {
   public:
     virtual ~TFolderListing() = default;
-    // The next file; false at the end of the folder or on any error.
+    // The next file; false at the end of the folder, and when the listing fails.
     virtual bool Next(TListedFile& file) = 0;
+    // Whether the listing stopped on an error: the folder could not be listed at all, or
+    // not to its end.
+    virtual bool Failed() const { return false; }
     // Opens the file just listed, with the right to erase it when `forErase`; null,
     // with `why`, when it is not to be read.
     virtual std::unique_ptr<TOpenedFile> OpenFile(const TListedFile& file, bool forErase, TUnread& why) = 0;
@@ -99,17 +103,24 @@ class TFolderSource {
     // ending in a backslash: two spellings of one folder resolve alike, and a file
     // opened in the folder must lie there. nullopt when the folder cannot be opened.
     virtual std::optional<std::wstring> Resolve(const std::wstring& folder) { return folder; }
+    // Whether `folder`, which did not resolve, is a folder all the same, one the run may
+    // not open: it counts as not listed. A missing folder is passed over in silence.
+    virtual bool IsFolder(const std::wstring& folder) {
+        static_cast<void>(folder);
+        return false;
+    }
     // The files a search pattern ("FOLDER\*.*") yields, subfolders left out, and hidden
     // and system files unless Run() examines them; an empty listing when the folder is
-    // missing or unreadable. A file opened through the listing is read only when it lies
-    // in `resolved`, the folder's Resolve.
+    // missing, one that Failed when it cannot be listed. A file opened through the
+    // listing is read only when it lies in `resolved`, the folder's Resolve.
     virtual std::unique_ptr<TFolderListing> Open(const std::wstring& pattern,
                                                  const std::wstring& resolved) = 0;
     // The subfolders of `folder` (ending in a backslash) that a walk with subfolders
-    // enters, each ending in a backslash; links left out.
-    virtual std::vector<std::wstring> Subfolders(const std::wstring& folder) {
+    // enters, each ending in a backslash; links left out. nullopt when they could not
+    // be listed, or not to the end.
+    virtual std::optional<std::vector<std::wstring>> Subfolders(const std::wstring& folder) {
         static_cast<void>(folder);
-        return {};
+        return std::vector<std::wstring>{};
     }
 
   private:
@@ -143,6 +154,7 @@ struct TSweepTally {
     int hits = 0;        // infected files found
     int unexamined = 0;  // files that could not be opened or read
     int passedOver = 0;  // subfolders not walked: a link was swapped in after they were listed
+    int unlisted = 0;    // folders that could not be listed, or not to their end
 
     // One file examined: read whole or not, and when read, infected or not.
     void CountFile(bool read, bool infected) {
@@ -171,7 +183,9 @@ enum class TOpenFor { Reading, Erasing };
 // same way, each before its subfolders when it has them.
 // Every folder is resolved once, at the start; a folder that cannot be opened is not
 // walked, nor one that resolves to a folder already walked. A file not read because it
-// is a link or lies elsewhere is counted as not read and named to the view.
+// is a link or lies elsewhere is counted as not read and named to the view. A folder
+// that is there but cannot be opened or listed, or not to its end, is counted as not
+// listed and named to the view (Unlisted); a missing one is passed over in silence.
 TSweepTally ScanSweep(TSweepView& view, TFolderSource& folders, const TFileScan& scan,
                       const THitAddition& perHit = {}, std::span<const TMoreFolder> more = {},
                       TOpenFor openFor = TOpenFor::Reading);

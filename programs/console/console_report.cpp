@@ -38,7 +38,7 @@ int RunExitCode(bool clean, const TConsoleTally& tally) {
     }
     const TSweepTally& sweep = tally.sweep;
     int code = sweep.hits > 0 ? kExitFound : kExitNothingFound;
-    if (sweep.unexamined > 0 || sweep.passedOver > 0 || tally.foldersMissing > 0) {
+    if (sweep.unexamined > 0 || sweep.passedOver > 0 || sweep.unlisted > 0 || tally.foldersMissing > 0) {
         code = std::max<int>(code, kExitNotChecked);
     }
     if (clean && tally.erased < sweep.hits) {
@@ -94,6 +94,9 @@ std::wstring SummaryText(bool clean, const TConsoleTally& tally) {
     text += Line(L"Fichiers non lus", sweep.unexamined);
     if (sweep.passedOver > 0) {
         text += Line(L"Dossiers non analysés (un lien a pris leur place)", sweep.passedOver);
+    }
+    if (sweep.unlisted > 0) {
+        text += Line(L"Dossiers illisibles", sweep.unlisted);
     }
     if (tally.foldersMissing > 0) {
         text += Line(L"Dossiers introuvables", tally.foldersMissing);

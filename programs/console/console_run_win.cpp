@@ -17,6 +17,9 @@ namespace {
 
 // The line naming a file or subfolder left unread, and why.
 std::wstring NotReadLine(const std::wstring& path, TUnread why) {
+    if (why == TUnread::Unlisted) {
+        return L"Dossier illisible : " + path + L"\n";
+    }
     if (path.ends_with(L'\\')) {
         return L"Dossier non analysé (un lien a pris sa place pendant l'analyse) : " + path + L"\n";
     }
