@@ -17,26 +17,40 @@ namespace {
 
 // The old volume-label attribute, which winnt.h no longer names.
 constexpr DWORD kVolumeLabel = 0x8;
-constexpr DWORD kLeftOut =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY | kVolumeLabel;
+
+// The entries a listing passes over: folders and volume labels always, hidden and
+// system files unless the run examines them.
+DWORD LeftOut(const TRunFolders& run) {
+    const DWORD always = FILE_ATTRIBUTE_DIRECTORY | kVolumeLabel;
+    return run.hiddenAndSystem ? always : always | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+}
+
+// Whether a search ended because nothing (more) was there, rather than on an error: a
+// drive's empty root lists no "." to find, and a folder removed since it resolved is
+// as missing as one that never was.
+bool EndOfListing(DWORD error) {
+    return error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
 
 class TFindListing : public TFolderListing {
   public:
     // `pattern` is the folder's text followed by "*.*"; `resolved` its final path.
-    TFindListing(const std::wstring& pattern, std::wstring resolved)
+    TFindListing(const std::wstring& pattern, std::wstring resolved, DWORD leftOut)
         : folder_(pattern.substr(0, pattern.find_last_of(L'\\') + 1)),
           resolved_(std::move(resolved)),
+          leftOut_(leftOut),
           find_(pattern, data_),
-          current_(find_.Opened()) {}
+          current_(find_.Opened()),
+          failed_(!current_ && !EndOfListing(GetLastError())) {}
 
     // The enumeration moves on only when the next name is asked for, so each file is
     // examined before the listing goes past it.
     bool Next(TListedFile& file) override {
         if (yielded_) {
-            current_ = find_.Next(data_);
+            MoveOn();
         }
-        while (current_ && (data_.dwFileAttributes & kLeftOut) != 0) {
-            current_ = find_.Next(data_);
+        while (current_ && (data_.dwFileAttributes & leftOut_) != 0) {
+            MoveOn();
         }
         yielded_ = current_;
         if (current_) {
@@ -46,27 +60,36 @@ class TFindListing : public TFolderListing {
         return current_;
     }
 
+    bool Failed() const override { return failed_; }
+
     std::unique_ptr<TOpenedFile> OpenFile(const TListedFile& file, bool forErase, TUnread& why) override {
         return OpenListedFile(folder_ + file.name, resolved_, forErase, why);
     }
 
   private:
+    void MoveOn() {
+        current_ = find_.Next(data_);
+        failed_ = !current_ && GetLastError() != ERROR_NO_MORE_FILES;
+    }
+
     std::wstring folder_;
     std::wstring resolved_;
+    DWORD leftOut_;
     WIN32_FIND_DATAW data_{};
     TFindHandle find_;
     bool current_;  // data_ holds an entry not yet passed
+    bool failed_;   // the listing stopped on an error
     bool yielded_ = false;
 };
 
 constexpr wchar_t kProfileList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
-bool IsFolder(const std::wstring& path) {
+}  // namespace
+
+bool IsFolderPath(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(ExtendedPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
-}  // namespace
 
 std::wstring GetWindowsFolder() {
     return GrownAnswer([](wchar_t* buffer, DWORD size) { return GetWindowsDirectoryW(buffer, size); })
@@ -81,9 +104,13 @@ std::optional<std::wstring> TSystemFolders::Resolve(const std::wstring& folder) 
     return ResolveFolder(folder);
 }
 
+bool TSystemFolders::IsFolder(const std::wstring& folder) {
+    return IsFolderPath(folder);
+}
+
 std::unique_ptr<TFolderListing> TSystemFolders::Open(const std::wstring& pattern,
                                                      const std::wstring& resolved) {
-    return std::make_unique<TFindListing>(pattern, resolved);
+    return std::make_unique<TFindListing>(pattern, resolved, LeftOut(Run()));
 }
 
 std::vector<std::wstring> FolderSpellings(const std::wstring& folder) {
@@ -128,23 +155,19 @@ std::vector<std::wstring> ProfileTempFolders() {
         if (!home || !IsAbsolutePath(*home)) {
             continue;
         }
-        for (const wchar_t* temp : {L"AppData\\Local\\Temp\\", L"Local Settings\\Temp\\"}) {
-            const std::wstring folder = WithBackslash(*home) + temp;
-            if (IsFolder(folder)) {
-                folders.push_back(folder);
-                break;
-            }
+        if (const std::optional<std::wstring> temp = ProfileTempFolder(*home, IsFolderPath)) {
+            folders.push_back(*temp);
         }
     }
     return folders;
 }
 
-std::vector<std::wstring> TSystemFolders::Subfolders(const std::wstring& folder) {
+std::optional<std::vector<std::wstring>> TSystemFolders::Subfolders(const std::wstring& folder) {
     std::vector<std::wstring> subfolders;
     WIN32_FIND_DATAW data{};
     TFindHandle find(folder + L"*", data, FindExSearchLimitToDirectories);
     if (!find.Opened()) {
-        return subfolders;
+        return EndOfListing(GetLastError()) ? std::optional(subfolders) : std::nullopt;
     }
     do {
         const std::wstring name = data.cFileName;
@@ -153,5 +176,8 @@ std::vector<std::wstring> TSystemFolders::Subfolders(const std::wstring& folder)
             subfolders.push_back(folder + name + L"\\");
         }
     } while (find.Next(data));
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        return std::nullopt;
+    }
     return subfolders;
 }

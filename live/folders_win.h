@@ -17,26 +17,33 @@ std::vector<std::wstring> FolderSpellings(const std::wstring& folder);
 // without case.
 bool SpellsFolder(const std::vector<std::wstring>& spellings, const std::wstring& folder);
 
+// Whether `path` is a folder that is there (whether or not the run may open it).
+bool IsFolderPath(const std::wstring& path);
+
 // The full path of the running program; "" when the system does not give it.
 std::wstring ProgramPath();
 
 // The temporary folder of every user profile the machine's profile list names (in its
-// 64-bit view, where 64-bit Windows keeps it), each ending in a backslash: the
-// profile's AppData\Local\Temp, or Local Settings\Temp on Windows XP, where that
-// folder exists. Profiles whose path cannot be read, or is not a full path once its
-// variables are expanded, are left out.
+// 64-bit view, where 64-bit Windows keeps it), each ending in a backslash, as
+// ProfileTempFolder finds it (AppData\Local\Temp, or Local Settings\Temp on Windows
+// XP). Profiles whose path cannot be read, or is not a full path once its variables
+// are expanded, are left out.
 std::vector<std::wstring> ProfileTempFolders();
 
-// The system's folders: a listing yields every file that is neither hidden nor a
-// system file (read-only, archive and the like are yielded); folders, "." and "..",
-// and volume labels are left out, so no subfolder is ever entered.
+// The system's folders, for the run `run` (kWindowRun, kConsoleRun): a listing yields
+// every file but hidden and system ones, which only a run that examines them gets
+// (read-only, archive and the like are yielded); folders, "." and "..", and volume
+// labels are left out, so no subfolder is entered through it. A listing that the
+// system refuses, or that breaks off, Failed; one of a folder gone meanwhile is empty.
 class TSystemFolders : public TFolderSource {
   public:
+    explicit TSystemFolders(const TRunFolders& run) : TFolderSource(run) {}
     std::wstring WindowsFolder() override { return GetWindowsFolder(); }
     std::wstring TempFolder() override { return GetTempFolder(); }
     std::optional<std::wstring> Resolve(const std::wstring& folder) override;
+    bool IsFolder(const std::wstring& folder) override;
     std::unique_ptr<TFolderListing> Open(const std::wstring& pattern, const std::wstring& resolved) override;
     // Every subfolder but "." and ".." and reparse points (a junction or a link may
     // lead back up or off the volume); hidden ones too, where a worm may hide.
-    std::vector<std::wstring> Subfolders(const std::wstring& folder) override;
+    std::optional<std::vector<std::wstring>> Subfolders(const std::wstring& folder) override;
 };

@@ -113,7 +113,9 @@ std::optional<TSweepTally> PerformRun(const TRunPlan& plan, TRunReport& report, 
         },
         plan.HitAddition(report), more, kind == TRunKind::Cleaning ? TOpenFor::Erasing : TOpenFor::Reading);
     session.Release();
-    const std::wstring verdict = VerdictText(kind, tally.hits, tally.unexamined);
+    // The window's texts are fixed: a folder it could not list counts there among what
+    // could not be analysed.
+    const std::wstring verdict = VerdictText(kind, tally.hits, tally.unexamined + tally.unlisted);
     if (kind == TRunKind::Cleaning && tally.hits > 0) {
         report.Append(verdict);
     } else {

@@ -22,14 +22,25 @@ class TFolderWalk {
           openFor_(openFor),
           tally_(tally) {}
 
-    // Walks `folder`, which resolved to `resolved`.
-    void Walk(TFolderSource& folders, const std::wstring& folder, const std::wstring& resolved) {
+    // Walks `folder`, which resolved to `resolved`; false when it could not be listed.
+    bool Walk(TFolderSource& folders, const std::wstring& folder, const std::wstring& resolved) {
         // Closed when the walk leaves the folder, also through an error.
         const std::unique_ptr<TFolderListing> listing = folders.Open(folder + L"*.*", resolved);
         TListedFile file;
         while (listing && listing->Next(file)) {
             Examine(*listing, folder, file);
         }
+        if (listing && listing->Failed()) {
+            NotListed(folder);
+            return false;
+        }
+        return true;
+    }
+
+    // A folder whose files could not be listed, whole or to the end.
+    void NotListed(const std::wstring& folder) {
+        ++tally_.unlisted;
+        report_.NoteNotRead(folder, TUnread::Unlisted);
     }
 
     // The last file examined.
@@ -96,17 +107,15 @@ struct TFolderTurn {
 
 }  // namespace
 
-std::wstring RunFolder(TFolderSource& folders, int turn) {
-    switch (turn) {
-        case 0:
-            return WithBackslash(folders.WindowsFolder()) + L"system\\";
-        case 1:
-            return WithBackslash(folders.WindowsFolder()) + L"system32\\";
-        case 2:
-            return WithBackslash(folders.WindowsFolder());
-        default:
-            return WithBackslash(folders.TempFolder());
+std::vector<std::wstring> RunFolders(TFolderSource& folders) {
+    std::vector<std::wstring> first;
+    for (const std::wstring_view relative : folders.Run().inWindows) {
+        first.push_back(InWindowsFolder(folders.WindowsFolder(), relative));
     }
+    if (folders.Run().accountTemp) {
+        first.push_back(WithBackslash(folders.TempFolder()));
+    }
+    return first;
 }
 
 TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource& folders,
@@ -117,8 +126,7 @@ TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource&
     // Each folder is resolved once, before any is walked: where it leads is fixed
     // before a file of the run is opened.
     std::vector<TFolderTurn> turns;
-    for (int turn = 0; turn < kRunFolderCount; ++turn) {
-        const std::wstring folder = RunFolder(folders, turn);
+    for (const std::wstring& folder : RunFolders(folders)) {
         turns.push_back({folder, folders.Resolve(folder), false});
     }
     for (const TMoreFolder& tree : more) {
@@ -131,7 +139,13 @@ TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource&
         return walked.insert(AsciiUpper(resolved)).second;
     };
     for (const TFolderTurn& turn : turns) {
-        if (!turn.resolved || !firstVisit(*turn.resolved)) {
+        if (!turn.resolved) {
+            if (folders.IsFolder(turn.folder)) {
+                walk.NotListed(turn.folder);
+            }
+            continue;
+        }
+        if (!firstVisit(*turn.resolved)) {
             continue;
         }
         // (folder, where it must resolve to), the tree's top first.
@@ -139,18 +153,28 @@ TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource&
         while (!pending.empty()) {
             const auto [folder, resolved] = std::move(pending.back());
             pending.pop_back();
-            walk.Walk(folders, folder, resolved);
+            const bool listed = walk.Walk(folders, folder, resolved);
             if (!turn.withSubfolders) {
                 continue;
             }
-            const std::vector<std::wstring> inside = folders.Subfolders(folder);
+            const std::optional<std::vector<std::wstring>> listedInside = folders.Subfolders(folder);
+            if (!listedInside) {
+                if (listed) {  // said once for the folder
+                    walk.NotListed(folder);
+                }
+                continue;
+            }
+            const std::vector<std::wstring>& inside = *listedInside;
             // Taken from the back: the first subfolder listed is walked first.
             for (auto sub = inside.rbegin(); sub != inside.rend(); ++sub) {
                 const std::wstring name = sub->substr(folder.size());
                 const std::wstring expected = resolved + name;
                 const std::optional<std::wstring> now = folders.Resolve(*sub);
                 if (!now) {
-                    continue;  // gone since it was listed
+                    if (folders.IsFolder(*sub)) {
+                        walk.NotListed(*sub);
+                    }
+                    continue;  // otherwise gone since it was listed
                 }
                 if (AsciiUpper(*now) != AsciiUpper(expected)) {
                     // Listed as a plain folder, it now leads elsewhere: a link was put in its place.

@@ -1,7 +1,7 @@
-// ScanSweep: the walk over the four folders that every run makes, file by file, with
-// its counts, report lines and, where there is a screen, its progress. Free of
-// windows: a front end gives it its report, its progress display if it has one, and
-// the system's folders; a test gives it fakes.
+// ScanSweep: the walk over the folders that every run makes, file by file, with its
+// counts, report lines and, where there is a screen, its progress. Free of windows: a
+// front end gives it its report, its progress display if it has one, and the system's
+// folders; a test gives it fakes.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,14 @@
 
 #include "bcs_file.h"
 #include "bcs_scan.h"
+#include "run_folders.h"
 
 // Why a listed file was not read.
 enum class TUnread {
     Failed,     // it could not be opened or read
     Link,       // it is a link (or another reparse point), which is never followed
     Elsewhere,  // once opened, it did not lie in the folder walked: a link was swapped in
+    Unlisted,   // a folder whose files could not be listed, or not to the end
 };
 
 // What a run reports, which every front end writes: the report's text, set and added
@@ -31,7 +33,7 @@ class TRunReport {
     virtual void SetText(const std::wstring& text) = 0;
     // Adds `text` at the report's end.
     virtual void Append(const std::wstring& text) = 0;
-    // A file or a subfolder left unread, and why: a listing's reader may want its name.
+    // A file or a folder left unread, and why: a listing's reader may want its name.
     // By default the report does not name them: they count among the files not
     // examined, which the verdict gives.
     virtual void NoteNotRead(const std::wstring& path, TUnread why) {
@@ -89,8 +91,11 @@ class TOpenedFile {
 class TFolderListing {
   public:
     virtual ~TFolderListing() = default;
-    // The next file; false at the end of the folder or on any error.
+    // The next file; false at the end of the folder, and when the listing fails.
     virtual bool Next(TListedFile& file) = 0;
+    // Whether the listing stopped on an error: the folder could not be listed at all, or
+    // not to its end.
+    virtual bool Failed() const { return false; }
     // Opens the file just listed, with the right to erase it when `forErase`; null,
     // with `why`, when it is not to be read.
     virtual std::unique_ptr<TOpenedFile> OpenFile(const TListedFile& file, bool forErase, TUnread& why) = 0;
@@ -99,7 +104,10 @@ class TFolderListing {
 // The folders a run walks and their files.
 class TFolderSource {
   public:
+    explicit TFolderSource(const TRunFolders& run) : run_(run) {}
     virtual ~TFolderSource() = default;
+    // Which folders the run walks first, and which files the listings pass over.
+    const TRunFolders& Run() const { return run_; }
     // The Windows folder and the temporary folder as the system reports them, or "?".
     virtual std::wstring WindowsFolder() = 0;
     virtual std::wstring TempFolder() = 0;
@@ -107,27 +115,37 @@ class TFolderSource {
     // ending in a backslash: two spellings of one folder resolve alike, and a file
     // opened in the folder must lie there. nullopt when the folder cannot be opened.
     virtual std::optional<std::wstring> Resolve(const std::wstring& folder) { return folder; }
-    // The files a search pattern ("FOLDER\*.*") yields, hidden and system files and
-    // subfolders left out; an empty listing when the folder is missing or unreadable.
-    // A file opened through the listing is read only when it lies in `resolved`, the
-    // folder's Resolve.
+    // Whether `folder`, which did not resolve, is a folder all the same, one the run may
+    // not open: it counts as not listed. A missing folder is passed over in silence.
+    virtual bool IsFolder(const std::wstring& folder) {
+        static_cast<void>(folder);
+        return false;
+    }
+    // The files a search pattern ("FOLDER\*.*") yields, subfolders left out, and hidden
+    // and system files unless Run() examines them; an empty listing when the folder is
+    // missing, one that Failed when it cannot be listed. A file opened through the
+    // listing is read only when it lies in `resolved`, the folder's Resolve.
     virtual std::unique_ptr<TFolderListing> Open(const std::wstring& pattern,
                                                  const std::wstring& resolved) = 0;
     // The subfolders of `folder` (ending in a backslash) that a walk with subfolders
-    // enters, each ending in a backslash; links left out.
-    virtual std::vector<std::wstring> Subfolders(const std::wstring& folder) {
+    // enters, each ending in a backslash; links left out. nullopt when they could not
+    // be listed, or not to the end.
+    virtual std::optional<std::vector<std::wstring>> Subfolders(const std::wstring& folder) {
         static_cast<void>(folder);
-        return {};
+        return std::vector<std::wstring>{};
     }
+
+  private:
+    TRunFolders run_;
 };
 
-// The four folders every run walks, in this order: the Windows folder's system and
-// system32 folders, the Windows folder, the temporary folder. RunFolder asks `folders`
-// for the one of turn 0 to 3, ending in a backslash.
-inline constexpr int kRunFolderCount = 4;
-std::wstring RunFolder(TFolderSource& folders, int turn);
+// The folders a run walks first, each ending in a backslash, in order: those of the
+// Windows folder that `folders`' Run() names (the Windows folder asked afresh for each),
+// then the temporary folder when it walks it. For the window program and the console:
+// system, system32, the Windows folder, the temporary folder.
+std::vector<std::wstring> RunFolders(TFolderSource& folders);
 
-// A folder walked after the four, ending in a backslash, alone or with its subfolders.
+// A folder walked after the first ones, ending in a backslash, alone or with its subfolders.
 struct TMoreFolder {
     std::wstring folder;
     bool withSubfolders = false;
@@ -148,6 +166,7 @@ struct TSweepTally {
     int hits = 0;        // infected files found
     int unexamined = 0;  // files that could not be opened or read
     int passedOver = 0;  // subfolders not walked: a link was swapped in after they were listed
+    int unlisted = 0;    // folders that could not be listed, or not to their end
 
     // One file examined: read whole or not, and when read, infected or not.
     void CountFile(bool read, bool infected) {
@@ -167,18 +186,20 @@ inline constexpr std::uint64_t kShownFileSize = 4u << 20;
 // Whether a walk opens its files to read them only, or also to erase them.
 enum class TOpenFor { Reading, Erasing };
 
-// Empties the report, then walks the four folders: for each file, when `progress` says
+// Empties the report, then walks the RunFolders: for each file, when `progress` says
 // it is due or the file is large (kShownFileSize), shows its path and the counts and
 // lets pending messages through; opens it once and scans it; on a hit appends
 // "Virus NAME trouvé dans PATH\r" to the report, performs `perHit`, shows the report
 // and the infected count and lets messages through. After the last file the progress
 // shows it and the number of files examined. Without a progress display (null), the
 // report and the counts are the same, and nothing is shown meanwhile. The folders in
-// `more` are walked after the four, in the same way, each before its subfolders when
-// it has them.
+// `more` are walked after those, in the same way, each before its subfolders when it
+// has them.
 // Every folder is resolved once, at the start; a folder that cannot be opened is not
 // walked, nor one that resolves to a folder already walked. A file not read because it
-// is a link or lies elsewhere is counted as not read and noted in the report.
+// is a link or lies elsewhere is counted as not read and noted in the report. A folder
+// that is there but cannot be opened or listed, or not to its end, is counted as not
+// listed and noted in the report (Unlisted); a missing one is passed over in silence.
 TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource& folders,
                       const TFileScan& scan, const THitAddition& perHit = {},
                       std::span<const TMoreFolder> more = {}, TOpenFor openFor = TOpenFor::Reading);

@@ -36,7 +36,8 @@ TCleanerOutcome RunOutcome(bool clean, const TConsoleTally& tally) {
     }
     const TSweepTally& sweep = tally.sweep;
     return {.found = sweep.hits > 0,
-            .notChecked = sweep.unexamined > 0 || sweep.passedOver > 0 || tally.foldersMissing > 0,
+            .notChecked = sweep.unexamined > 0 || sweep.passedOver > 0 || sweep.unlisted > 0 ||
+                          tally.foldersMissing > 0,
             .remains = clean && tally.erased < sweep.hits};
 }
 
@@ -72,6 +73,9 @@ std::wstring SummaryText(bool clean, const TConsoleTally& tally) {
     text += Line(L"Fichiers non lus", sweep.unexamined);
     if (sweep.passedOver > 0) {
         text += Line(L"Dossiers non analysés (un lien a pris leur place)", sweep.passedOver);
+    }
+    if (sweep.unlisted > 0) {
+        text += Line(L"Dossiers illisibles", sweep.unlisted);
     }
     if (tally.foldersMissing > 0) {
         text += Line(L"Dossiers introuvables", tally.foldersMissing);

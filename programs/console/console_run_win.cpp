@@ -18,6 +18,9 @@ namespace {
 
 // The line naming a file or subfolder left unread, and why.
 std::wstring NotReadLine(const std::wstring& path, TUnread why) {
+    if (why == TUnread::Unlisted) {
+        return L"Dossier illisible : " + path + L"\n";
+    }
     if (path.ends_with(L'\\')) {
         return L"Dossier non analysé (un lien a pris sa place pendant l'analyse) : " + path + L"\n";
     }
@@ -82,16 +85,15 @@ bool RunsAsAdministratorOrSystem() {
 }
 
 void RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& out, TConsoleTally& tally) {
-    TSystemFolders folders;
+    TSystemFolders folders(kConsoleRun);
     // Start-up values may launch a file of the four folders or of a profile's temporary
     // folder; a file of a folder named on the command line (a share) has none here. A hit
     // is reported under the folder text it was walked by, one of these.
-    std::set<std::wstring> withStartupValues;
-    for (int turn = 0; turn < kRunFolderCount; ++turn) {
-        withStartupValues.insert(RunFolder(folders, turn));
-    }
+    const std::vector<std::wstring> first = RunFolders(folders);
+    std::set<std::wstring> withStartupValues(first.begin(), first.end());
     std::vector<TMoreFolder> more;
-    if (RunsAsAdministratorOrSystem()) {
+    // Only an administrator or SYSTEM may read other accounts' profiles.
+    if (kConsoleRun.profileTemps && RunsAsAdministratorOrSystem()) {
         // The walk passes over a folder that leads where one walked before leads (the
         // account's own temporary folder among them).
         for (const std::wstring& temp : ProfileTempFolders()) {

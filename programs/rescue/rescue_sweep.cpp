@@ -7,6 +7,7 @@
 #include "offline_environment.h"
 #include "rescue_report.h"
 #include "rescue_run.h"
+#include "run_folders.h"
 #include "wide_text.h"
 #include "startup_values.h"
 #include "volume_files.h"
@@ -60,6 +61,10 @@ class TOfflineSweep {
             unreadable_ = true;
             return;
         }
+        // Hidden and system files are examined like any other: a volume's listing does
+        // not pass over them, nor could it tell them apart without reading each one's
+        // NTFS attributes.
+        static_assert(kRescueRun.hiddenAndSystem);
         for (const fs::directory_entry& entry : entries) {
             std::error_code error;
             // A link is not followed: it may lead off the volume.

@@ -4,6 +4,7 @@
 #include "autorun_match.h"
 #include "cli_folder.h"
 #include "report_text.h"
+#include "run_folders.h"
 #include "wide_text.h"
 
 namespace {
@@ -51,12 +52,21 @@ std::vector<fs::path> FindFoldersToScan(const fs::path& folder, std::string_view
     });
 }
 
-// Each profile's temporary folder under `profiles` (a folder at the volume's root),
-// reached through `way` and then `temp`.
-void AddProfileTemps(const fs::path& root, std::string_view profilesName,
-                     std::initializer_list<std::string_view> way, std::string_view temp,
-                     std::vector<fs::path>& folders) {
-    for (const fs::path& profilesFolder : FindFolders(root, profilesName)) {
+// The name as the volume spells it: the run's names are ASCII.
+std::string VolumeName(std::wstring_view name) {
+    return WideToUtf8RestoringBytes(name);
+}
+
+// Each profile's temporary folder under the layout's profiles folder at the volume's
+// root, found name by name in any case.
+void AddProfileTemps(const fs::path& root, const TProfileLayout& layout, std::vector<fs::path>& folders) {
+    std::vector<std::string> way;
+    for (const std::wstring& name : PathNames(layout.temp)) {
+        way.push_back(VolumeName(name));
+    }
+    const std::string temp = way.back();
+    way.pop_back();
+    for (const fs::path& profilesFolder : FindFolders(root, VolumeName(layout.profiles))) {
         std::vector<fs::directory_entry> profiles;
         ListFolder(profilesFolder, profiles);
         for (const fs::directory_entry& profile : profiles) {
@@ -64,7 +74,11 @@ void AddProfileTemps(const fs::path& root, std::string_view profilesName,
             if (!fs::is_directory(profile.symlink_status(error))) {
                 continue;
             }
-            for (const fs::path& parent : FindAlong({profile.path()}, way)) {
+            std::vector<fs::path> parents = {profile.path()};
+            for (const std::string& name : way) {
+                parents = FindAlong(std::move(parents), {name});
+            }
+            for (const fs::path& parent : parents) {
                 for (fs::path& found : FindFoldersToScan(parent, temp)) {
                     folders.push_back(std::move(found));
                 }
@@ -136,16 +150,21 @@ std::wstring WindowsPath(const TInstallation& installation, const fs::path& moun
 std::vector<fs::path> FoldersToScan(const TInstallation& installation) {
     const fs::path& windows = installation.windows;
     std::vector<fs::path> folders;
-    for (const char* name : {"system", "system32", "SysWOW64"}) {
-        for (fs::path& found : FindFoldersToScan(windows, name)) {
+    for (const std::wstring_view name : kRescueRun.inWindows) {
+        if (name.empty()) {
+            folders.push_back(windows);
+            continue;
+        }
+        for (fs::path& found : FindFoldersToScan(windows, VolumeName(name))) {
             folders.push_back(std::move(found));
         }
     }
-    folders.push_back(windows);
-    for (fs::path& found : FindFoldersToScan(windows, "Temp")) {
-        folders.push_back(std::move(found));
+    // A volume has no account running to give its own temporary folder.
+    static_assert(!kRescueRun.accountTemp);
+    if (kRescueRun.profileTemps) {
+        for (const TProfileLayout& layout : kProfileLayouts) {
+            AddProfileTemps(installation.root, layout, folders);
+        }
     }
-    AddProfileTemps(installation.root, "Documents and Settings", {"Local Settings"}, "Temp", folders);
-    AddProfileTemps(installation.root, "Users", {"AppData", "Local"}, "Temp", folders);
     return folders;
 }

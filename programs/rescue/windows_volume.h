@@ -32,8 +32,9 @@ std::optional<TInstallation> FindInstallation(const std::filesystem::path& root,
 // the case the volume gives it, separated by backslashes.
 std::wstring WindowsPath(const TInstallation& installation, const std::filesystem::path& mounted);
 
-// The folders whose files are examined, in order: <Windows>\system, \system32,
-// \SysWOW64, <Windows>, <Windows>\Temp, then each profile's temporary folder under
-// Documents and Settings and Users. Missing ones are left out. Each may be a symbolic
+// The folders whose files are examined, in order, as kRescueRun names them:
+// <Windows>\system, \system32, \SysWOW64, <Windows>, <Windows>\Temp, then each
+// profile's temporary folder under Documents and Settings and Users (kProfileLayouts),
+// every name found in any case. Missing ones are left out. Each may be a symbolic
 // link, which the caller must not follow; the folders on the way to them never are.
 std::vector<std::filesystem::path> FoldersToScan(const TInstallation& installation);

@@ -107,7 +107,7 @@ void TRunDialog::FormActivate() {
 void TRunDialog::TransparentButton1Click() {
     TRunButtonLock lock(*buttonDetection, *buttonQuitter);
     TDialogView view(*this);
-    TSystemFolders folders;
+    TSystemFolders folders(kWindowRun);
     TSignatureEngine engine(SignatureFilePath(ProgramPath()));
     PerformRun(plan_, view, &view, folders, engine);
 }

@@ -102,6 +102,23 @@ TEST(PerformRun, VerdictsWithAndWithoutFilesNotExamined) {
     }
 }
 
+// The window's texts are fixed: a folder it could not list counts in its line of what
+// could not be analysed, with the files it could not read.
+TEST(PerformRun, AFolderThatCannotBeListedCountsAmongWhatWasNotAnalysed) {
+    RunFixture f;
+    f.folders.failAfter[L"C:\\TEMP\\*.*"] = 0;
+    f.engine.files = {{kFileA, Unreadable()}};
+    const std::optional<TSweepTally> tally =
+        PerformRun(PlanOf(TRunKind::Detection), f.view, &f.view, f.folders, f.engine);
+    EXPECT_EQ(f.view.report,
+              L"Analyse terminée.\rAucun fichier contaminé par le virus Blackmal détecté\r"
+              L"2 fichiers n'ont pas pu être analysés.");
+    ASSERT_TRUE(tally);
+    EXPECT_EQ(tally->unexamined, 1);
+    EXPECT_EQ(tally->unlisted, 1);
+    EXPECT_EQ(f.view.examined, L"2");
+}
+
 TEST(RunPlan, OnlyACleaningAddsToAHit) {
     TFakeView view;
     EXPECT_EQ(DetectionPlan().Kind(), TRunKind::Detection);

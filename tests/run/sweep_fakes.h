@@ -3,6 +3,7 @@
 // table of outcomes and which counts what it hands out and takes back.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -46,6 +47,7 @@ class TFakeView : public TRunReport, public TRunProgress {
 
 class TFakeFolders : public TFolderSource {
   public:
+    explicit TFakeFolders(const TRunFolders& run = kWindowRun) : TFolderSource(run) {}
     std::wstring windows = L"C:\\WINDOWS";
     std::wstring temp = L"C:\\TEMP\\";
     // The files each search pattern lists, in listing order, and the sizes the
@@ -54,6 +56,12 @@ class TFakeFolders : public TFolderSource {
     std::map<std::wstring, std::uint64_t> sizes;
     // The subfolders of a folder (both ending in a backslash), in listing order.
     std::map<std::wstring, std::vector<std::wstring>> subfolders;
+    // Search patterns whose listing fails after yielding this many files (0: at once),
+    // and folders whose subfolders cannot be listed.
+    std::map<std::wstring, std::size_t> failAfter;
+    std::vector<std::wstring> subfoldersFail;
+    // Folders that are there but do not resolve: the run may not open them.
+    std::vector<std::wstring> closed;
     std::vector<std::wstring> opened;  // patterns, in order
     int open = 0;                      // listings open now
     int windowsAsked = 0;
@@ -72,16 +80,30 @@ class TFakeFolders : public TFolderSource {
     std::map<std::wstring, TErase> eraseOutcomes;
 
     std::optional<std::wstring> Resolve(const std::wstring& folder) override {
+        if (IsFolder(folder)) {
+            return std::nullopt;
+        }
         return resolved.count(folder) ? resolved.at(folder) : std::optional(folder);
     }
     std::unique_ptr<TFolderListing> Open(const std::wstring& pattern, const std::wstring& where) override {
         opened.push_back(pattern);
         const std::wstring folder = pattern.substr(0, pattern.size() - 3);  // less "*.*"
         openedAt.push_back(where);
-        return std::make_unique<Listing>(*this, folder, listings[pattern]);
+        const auto fail = failAfter.find(pattern);
+        return std::make_unique<Listing>(
+            *this, folder, listings[pattern],
+            fail == failAfter.end() ? std::nullopt : std::optional(fail->second));
     }
     std::vector<std::wstring> openedAt;  // the resolved folder each listing was given
-    std::vector<std::wstring> Subfolders(const std::wstring& folder) override { return subfolders[folder]; }
+    std::optional<std::vector<std::wstring>> Subfolders(const std::wstring& folder) override {
+        if (std::find(subfoldersFail.begin(), subfoldersFail.end(), folder) != subfoldersFail.end()) {
+            return std::nullopt;
+        }
+        return subfolders[folder];
+    }
+    bool IsFolder(const std::wstring& folder) override {
+        return std::find(closed.begin(), closed.end(), folder) != closed.end();
+    }
 
   private:
     class OpenedFile : public TOpenedFile {
@@ -106,12 +128,17 @@ class TFakeFolders : public TFolderSource {
 
     class Listing : public TFolderListing {
       public:
-        Listing(TFakeFolders& owner, std::wstring folder, std::vector<std::wstring> names)
-            : owner_(owner), folder_(std::move(folder)), names_(std::move(names)) {
+        Listing(TFakeFolders& owner, std::wstring folder, std::vector<std::wstring> names,
+                std::optional<std::size_t> failAfter)
+            : owner_(owner), folder_(std::move(folder)), names_(std::move(names)), failAfter_(failAfter) {
             ++owner_.open;
         }
         ~Listing() override { --owner_.open; }
         bool Next(TListedFile& file) override {
+            if (failAfter_ && next_ == *failAfter_) {
+                failed_ = true;
+                return false;
+            }
             if (next_ == names_.size()) {
                 return false;
             }
@@ -119,6 +146,7 @@ class TFakeFolders : public TFolderSource {
             file.size = owner_.sizes.count(file.name) ? owner_.sizes.at(file.name) : 0;
             return true;
         }
+        bool Failed() const override { return failed_; }
 
         std::unique_ptr<TOpenedFile> OpenFile(const TListedFile& file, bool forErase, TUnread& why) override {
             const std::wstring path = folder_ + file.name;
@@ -133,7 +161,9 @@ class TFakeFolders : public TFolderSource {
         TFakeFolders& owner_;
         std::wstring folder_;
         std::vector<std::wstring> names_;
+        std::optional<std::size_t> failAfter_;
         size_t next_ = 0;
+        bool failed_ = false;
     };
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "sweep_fakes.h"
@@ -344,6 +345,84 @@ TEST(ScanSweep, ASubfolderThatNowLeadsElsewhereIsPassedOver) {
     EXPECT_EQ(tally.passedOver, 1);
     EXPECT_EQ(engine.scanned, std::vector<std::wstring>{L"S:\\share\\b\\x.doc"});
     EXPECT_NE(std::find(view.trace.begin(), view.trace.end(), L"notread=S:\\share\\a\\ 2"), view.trace.end());
+}
+
+// A folder that is there but cannot be listed, whole or to its end, is named to the
+// view and counted, and the walk goes on with the next folder; the files listed before
+// the error are examined. A missing folder is passed over in silence.
+TEST(ScanSweep, AFolderThatCannotBeListedIsNamedAndCounted) {
+    struct Case {
+        const char* name;
+        std::function<void(TFakeFolders&)> arrange;
+        std::vector<std::wstring> scanned;
+        std::vector<std::wstring> notes;
+        int unlisted;
+    };
+    const std::wstring system32 = L"C:\\WINDOWS\\system32\\";
+    const Case cases[] = {
+        {"the listing fails in the middle",
+         [&](TFakeFolders& f) { f.failAfter[system32 + L"*.*"] = 2; },
+         {system32 + L"a.dll", system32 + L"b.dll", L"C:\\TEMP\\t.exe", L"S:\\share\\a\\y.doc",
+          L"S:\\share\\b\\x.doc"},
+         {L"notread=" + system32 + L" 3"},
+         1},
+        {"the listing fails at once",
+         [&](TFakeFolders& f) { f.failAfter[system32 + L"*.*"] = 0; },
+         {L"C:\\TEMP\\t.exe", L"S:\\share\\a\\y.doc", L"S:\\share\\b\\x.doc"},
+         {L"notread=" + system32 + L" 3"},
+         1},
+        {"the folder is there but cannot be opened",
+         [&](TFakeFolders& f) { f.closed.push_back(system32); },
+         {L"C:\\TEMP\\t.exe", L"S:\\share\\a\\y.doc", L"S:\\share\\b\\x.doc"},
+         {L"notread=" + system32 + L" 3"},
+         1},
+        {"the folder is missing",
+         [&](TFakeFolders& f) { f.resolved[system32] = std::nullopt; },
+         {L"C:\\TEMP\\t.exe", L"S:\\share\\a\\y.doc", L"S:\\share\\b\\x.doc"},
+         {},
+         0},
+        {"a subfolder of a tree is there but cannot be opened",
+         [&](TFakeFolders& f) { f.closed.push_back(L"S:\\share\\a\\"); },
+         {system32 + L"a.dll", system32 + L"b.dll", system32 + L"c.dll", L"C:\\TEMP\\t.exe",
+          L"S:\\share\\b\\x.doc"},
+         {L"notread=S:\\share\\a\\ 3"},
+         1},
+        {"a tree's subfolders cannot be listed",
+         [&](TFakeFolders& f) { f.subfoldersFail.push_back(L"S:\\share\\"); },
+         {system32 + L"a.dll", system32 + L"b.dll", system32 + L"c.dll", L"C:\\TEMP\\t.exe"},
+         {L"notread=S:\\share\\ 3"},
+         1},
+        {"neither a tree's files nor its subfolders can be listed: named once",
+         [&](TFakeFolders& f) {
+             f.failAfter[L"S:\\share\\*.*"] = 0;
+             f.subfoldersFail.push_back(L"S:\\share\\");
+         },
+         {system32 + L"a.dll", system32 + L"b.dll", system32 + L"c.dll", L"C:\\TEMP\\t.exe"},
+         {L"notread=S:\\share\\ 3"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeView view;
+        TFakeFolders folders;
+        TFakeEngine engine;
+        folders.listings[system32 + L"*.*"] = {L"a.dll", L"b.dll", L"c.dll"};
+        folders.listings[L"C:\\TEMP\\*.*"] = {L"t.exe"};
+        folders.subfolders[L"S:\\share\\"] = {L"S:\\share\\a\\", L"S:\\share\\b\\"};
+        folders.listings[L"S:\\share\\a\\*.*"] = {L"y.doc"};
+        folders.listings[L"S:\\share\\b\\*.*"] = {L"x.doc"};
+        const std::vector<TMoreFolder> more = {{L"S:\\share\\", true}};
+        c.arrange(folders);
+        const TSweepTally tally = Sweep(view, folders, engine, {}, more);
+        EXPECT_EQ(engine.scanned, c.scanned);
+        std::vector<std::wstring> notes;
+        std::copy_if(view.trace.begin(), view.trace.end(), std::back_inserter(notes),
+                     [](const std::wstring& line) { return line.starts_with(L"notread="); });
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(tally.unlisted, c.unlisted);
+        EXPECT_EQ(tally.unexamined, 0) << "no file is counted for the folder";
+        EXPECT_EQ(folders.open, 0);
+    }
 }
 
 }  // namespace

@@ -19,19 +19,9 @@ import subprocess
 import sys
 import tempfile
 
+from cleaner_script import check, write
+
 DESTROYED = b"DATA Error [47 0F 94 93 F4 K5]"
-
-
-def check(condition, message, output):
-    if not condition:
-        print("FAILED: " + message + "\n--- output ---\n" + output)
-        sys.exit(1)
-
-
-def write(path, content):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
-        out.write(content)
 
 
 def free_letter(dosdevices):

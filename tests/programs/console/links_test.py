@@ -19,15 +19,11 @@ import sys
 import tempfile
 import threading
 
-EICAR = (b"X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*")
+from cleaner_script import EICAR, check, windows_path
+
 PROFILE_LIST = r"HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList"
 PROFILE_SID = "S-1-5-21-1004336348-1177238915-682003330-1098"
 IN_OPEN = 0x20
-
-
-def windows_path(path):
-    """The path as Wine's Z: drive shows a Linux path."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 class Machine:
@@ -106,12 +102,6 @@ def repoint(link, target):
     fresh = link + ".new"
     os.symlink(target, fresh)
     os.rename(fresh, link)
-
-
-def check(condition, message, output):
-    if not condition:
-        print("FAILED: " + message + "\n--- output ---\n" + output)
-        sys.exit(1)
 
 
 def case_profile_temp_repointed_at_system32_when_the_file_opens(machine):
