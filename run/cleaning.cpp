@@ -23,7 +23,8 @@ THitAddition CleaningAddition(TRunReport& report, TRemovals removals) {
     return [&report, removals = std::move(removals)](const std::wstring& folder, const std::wstring& name,
                                                      TOpenedFile& file) {
         report.Append(EraseText(removals.deleteFile(folder + name, file)));
-        report.Append(removals.removeAutorun(folder, name) ? kAutorunRemoved : std::wstring(kAutorunNotRemoved));
+        report.Append(removals.removeAutorun(folder, name) ? kAutorunRemoved
+                                                           : std::wstring(kAutorunNotRemoved));
         report.Append(kHitEnd);
     };
 }

@@ -42,9 +42,11 @@ TEST(ExitCodeTable, EveryDocumentShowsEveryRow) {
         TCleaner cleaner;
     } documents[] = {
         {"/?", HelpText(), TCleaner::Console},
-        {"programs/console/README.md", FileText(SCOURWELL_SOURCE_DIR "/programs/console/README.md"), TCleaner::Console},
+        {"programs/console/README.md", FileText(SCOURWELL_SOURCE_DIR "/programs/console/README.md"),
+         TCleaner::Console},
         {"LISEZMOI.txt", FileText(SCOURWELL_SOURCE_DIR "/release/LISEZMOI.txt.in"), TCleaner::Console},
-        {"programs/rescue/README.md", FileText(SCOURWELL_SOURCE_DIR "/programs/rescue/README.md"), TCleaner::Rescue},
+        {"programs/rescue/README.md", FileText(SCOURWELL_SOURCE_DIR "/programs/rescue/README.md"),
+         TCleaner::Rescue},
         {"LISEZMOI-secours.txt", FileText(SCOURWELL_SOURCE_DIR "/release/LISEZMOI-secours.txt.in"),
          TCleaner::Rescue},
     };
