@@ -104,10 +104,6 @@ TErase DeleteInfectedFile(TOpenedFile& file) {
     return file.Erase();
 }
 
-bool RemoveAutorunEntry(const std::wstring& folder, const std::wstring& fileName) {
-    return RemoveStartupValues(kWindowStartupPolicy, folder, fileName) > 0;
-}
-
 int RemoveStartupValues(const TStartupPolicy& policy, const std::wstring& folder,
                         const std::wstring& fileName) {
     if (policy.views == TStartupViews::Own) {
@@ -123,11 +119,6 @@ int RemoveStartupValues(const TStartupPolicy& policy, const std::wstring& folder
                                             policy.kind);
     }
     return removed;
-}
-
-bool RemoveAutorunEntryUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
-                             const std::wstring& fileName, REGSAM view) {
-    return RemoveStartupValuesUnder(root, subKey, folder, fileName, view, TRemovalKind::FirstMatch) > 0;
 }
 
 int RemoveStartupValuesUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,

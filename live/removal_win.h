@@ -37,11 +37,3 @@ int RemoveStartupValues(const TStartupPolicy& policy, const std::wstring& folder
 // missing or cannot be opened to read and delete values.
 int RemoveStartupValuesUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
                              const std::wstring& fileName, REGSAM view, TRemovalKind kind);
-
-// The window program's removal (kWindowStartupPolicy): true when the first value that
-// launches the file, in the program's own view, was found and deleted.
-bool RemoveAutorunEntry(const std::wstring& folder, const std::wstring& fileName);
-// The first value that launches the file in any key, in the registry view `view`:
-// RemoveStartupValuesUnder with TRemovalKind::FirstMatch, true when one was deleted.
-bool RemoveAutorunEntryUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
-                             const std::wstring& fileName, REGSAM view = 0);

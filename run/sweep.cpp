@@ -138,11 +138,16 @@ TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource&
     const auto firstVisit = [&walked](const std::wstring& resolved) {
         return walked.insert(AsciiUpper(resolved)).second;
     };
+    // A folder that did not resolve: one that is there was not listed; one that is not
+    // (missing, or gone since it was listed) has nothing to say.
+    const auto unresolved = [&](const std::wstring& folder) {
+        if (folders.IsFolder(folder)) {
+            walk.NotListed(folder);
+        }
+    };
     for (const TFolderTurn& turn : turns) {
         if (!turn.resolved) {
-            if (folders.IsFolder(turn.folder)) {
-                walk.NotListed(turn.folder);
-            }
+            unresolved(turn.folder);
             continue;
         }
         if (!firstVisit(*turn.resolved)) {
@@ -171,10 +176,8 @@ TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource&
                 const std::wstring expected = resolved + name;
                 const std::optional<std::wstring> now = folders.Resolve(*sub);
                 if (!now) {
-                    if (folders.IsFolder(*sub)) {
-                        walk.NotListed(*sub);
-                    }
-                    continue;  // otherwise gone since it was listed
+                    unresolved(*sub);
+                    continue;
                 }
                 if (AsciiUpper(*now) != AsciiUpper(expected)) {
                     // Listed as a plain folder, it now leads elsewhere: a link was put in its place.

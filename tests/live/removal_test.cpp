@@ -75,6 +75,18 @@ class PrivateKey {
     }
 };
 
+// The window program's removal, the first value that launches the file, in the test's
+// own key: whether one was deleted.
+bool FirstValueGoes(const std::wstring& folder, const std::wstring& file) {
+    return RemoveStartupValuesUnder(HKEY_CURRENT_USER, PrivateKey::kPath, folder, file, 0,
+                                    TRemovalKind::FirstMatch) > 0;
+}
+
+// The same on the machine's start-up key itself.
+bool FirstMachineValueGoes(const std::wstring& folder, const std::wstring& file) {
+    return RemoveStartupValues(kWindowStartupPolicy, folder, file) > 0;
+}
+
 constexpr wchar_t kSystem32[] = L"C:\\WINDOWS\\system32\\";
 
 TEST(RemoveAutorunEntry, DeletesTheFirstValueThatNamesTheFileWhateverElseTheKeyHolds) {
@@ -129,8 +141,7 @@ TEST(RemoveAutorunEntry, DeletesTheFirstValueThatNamesTheFileWhateverElseTheKeyH
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PrivateKey key(c.values);
-        EXPECT_EQ(RemoveAutorunEntryUnder(HKEY_CURRENT_USER, PrivateKey::kPath, kSystem32, L"update.exe"),
-                  c.removed);
+        EXPECT_EQ(FirstValueGoes(kSystem32, L"update.exe"), c.removed);
         EXPECT_EQ(key.Names(), c.left);
     }
 }
@@ -153,9 +164,7 @@ TEST(RemoveAutorunEntry, TheSharedStartupCasesRemoveTheFirstValueLaunchingTheFil
             }
         }
         PrivateKey key(values);
-        EXPECT_EQ(
-            RemoveAutorunEntryUnder(HKEY_CURRENT_USER, PrivateKey::kPath, Widened(c.folder), Widened(c.file)),
-            !c.firstMatch.empty());
+        EXPECT_EQ(FirstValueGoes(Widened(c.folder), Widened(c.file)), !c.firstMatch.empty());
         EXPECT_EQ(key.Names(), left);
     }
 }
@@ -174,23 +183,23 @@ TEST(RemoveAutorunEntry, TheFolderInItsLongAndItsShortForm) {
          {std::pair{std::wstring(shortForm), longForm}, std::pair{longForm, std::wstring(shortForm)}}) {
         SCOPED_TRACE(written);
         PrivateKey key({Text(L"a", L"\"" + written + L"w.exe\" /x")});
-        EXPECT_TRUE(RemoveAutorunEntryUnder(HKEY_CURRENT_USER, PrivateKey::kPath, given, L"w.exe"));
+        EXPECT_TRUE(FirstValueGoes(given, L"w.exe"));
         EXPECT_TRUE(key.Names().empty());
     }
 }
 
 TEST(RemoveAutorunEntry, AMissingKeyRemovesNothing) {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Scourwell tests");
-    EXPECT_FALSE(RemoveAutorunEntryUnder(HKEY_CURRENT_USER, PrivateKey::kPath, kSystem32, L"update.exe"));
+    EXPECT_FALSE(FirstValueGoes(kSystem32, L"update.exe"));
 }
 
 TEST(RemoveAutorunEntry, WorksOnTheMachineStartupKeyItself) {
     TAutorunValue other(L"Scourwell test other", L"C:\\WINDOWS\\data-scourwell.exe");
     TAutorunValue named(L"Scourwell test named", L"\"C:\\WINDOWS\\scourwell-\u0436.exe\" /run");
-    EXPECT_TRUE(RemoveAutorunEntry(L"C:\\WINDOWS\\", L"SCOURWELL-\u0436.EXE"));
+    EXPECT_TRUE(FirstMachineValueGoes(L"C:\\WINDOWS\\", L"SCOURWELL-\u0436.EXE"));
     EXPECT_FALSE(named.Exists());
     EXPECT_TRUE(other.Exists());
-    EXPECT_FALSE(RemoveAutorunEntry(L"C:\\WINDOWS\\", L"scourwell-\u0436.exe"))
+    EXPECT_FALSE(FirstMachineValueGoes(L"C:\\WINDOWS\\", L"scourwell-\u0436.exe"))
         << "nothing left that names it";
 }
 
