@@ -1,6 +1,7 @@
 #include "autorun_match.h"
 
 #include "ascii_case.h"
+#include "command_paths.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ bool NamesFile(std::wstring_view data, std::wstring_view fileName, const TFileFo
     if (fileName.empty()) {
         return false;
     }
-    const std::wstring text = AsciiUpper(data);
+    const std::wstring text = AsciiUpper(ResolvedCommandPaths(data));
     const std::wstring name = AsciiUpper(fileName);
     const size_t command = CommandStart(text);
     for (size_t at = text.find(name); at != std::wstring::npos; at = text.find(name, at + 1)) {

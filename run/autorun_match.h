@@ -48,7 +48,9 @@ enum class TRemovalKind { FirstMatch, EveryMatch };
 using TExpand = std::function<std::wstring(std::wstring_view)>;
 
 // True when the command line `data`, its environment variables already expanded,
-// launches the file `fileName` of `folder`. ASCII letters are compared without case.
+// launches the file `fileName` of `folder`. Its paths are compared as Windows
+// resolves them (ResolvedCommandPaths: "/" as "\", repeated separators as one, "."
+// and ".." segments of a full path resolved), ASCII letters without case.
 // The name must stand whole: what follows it is the end of the data, a blank or one
 // of " ' , ; and what precedes it is either
 // - one of the folder's spellings, itself preceded by the start of the data, a blank,

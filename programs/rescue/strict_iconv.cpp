@@ -1,5 +1,7 @@
 #include "strict_iconv.h"
 
+#include "utf8.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <string_view>
@@ -62,41 +64,15 @@ bool CodeNamed(const char* name, TCode& code) {
     return false;
 }
 
-// One UTF-8 character: the shortest form only, no surrogate, nothing past U+10FFFF.
+// One UTF-8 character, by the tree's one UTF-8 rule: the shortest form only, no
+// surrogate, nothing past U+10FFFF; a valid start that the input cuts is Cut.
 TRead ReadUtf8(const unsigned char* in, std::size_t left, char32_t& c, std::size_t& length) {
-    const unsigned char lead = in[0];
-    char32_t lowest = 0;
-    if (lead < 0x80) {
-        c = lead;
-        length = 1;
+    const std::string_view text(reinterpret_cast<const char*>(in), left);
+    length = Utf8SequenceLength(text, c);
+    if (length > 0) {
         return TRead::Done;
     }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        c = lead & 0x1F, length = 2, lowest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        c = lead & 0x0F, length = 3, lowest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        c = lead & 0x07, length = 4, lowest = 0x10000;
-    } else {
-        return TRead::Invalid;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= left) {
-            return TRead::Cut;
-        }
-        if ((in[i] & 0xC0) != 0x80) {
-            return TRead::Invalid;
-        }
-        c = (c << 6) | (in[i] & 0x3F);
-        // A second byte already shows an overlong form, a surrogate or too high a value.
-        if (i == 1 && length > 2) {
-            const char32_t high = c << (6 * (length - 2));
-            if (high < lowest || (high >= 0xD800 && high <= 0xDFFF) || high > 0x10FFFF) {
-                return TRead::Invalid;
-            }
-        }
-    }
-    return c < lowest || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF ? TRead::Invalid : TRead::Done;
+    return Utf8SequenceCut(text) ? TRead::Cut : TRead::Invalid;
 }
 
 // One UTF-16LE character: a surrogate only as the first of a pair followed by its second.

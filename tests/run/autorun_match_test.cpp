@@ -49,7 +49,7 @@ TEST(NamesFile, AWholeNameStandingBareOrInItsOwnFolder) {
          L"update.exe", system32, false},
         {"a folder ending like its folder", L"C:\\X\\WINDOWS\\system32\\update.exe", L"update.exe", system32,
          false},
-        {"after a slash", L"C:/WINDOWS/system32/update.exe", L"update.exe", system32, false},
+        {"its folder written with slashes", L"C:/WINDOWS/system32/update.exe", L"update.exe", system32, true},
         {"after a drive alone", L"C:update.exe", L"update.exe", system32, false},
         {"another folder first, its own second", L"C:\\Vendor\\update.exe C:\\WINDOWS\\system32\\update.exe",
          L"update.exe", system32, true},

@@ -50,6 +50,25 @@ TEST(Utf8, SequenceLengthsAndWhatIsRefused) {
     }
 }
 
+TEST(Utf8, ACutSequenceIsOneThatMoreBytesCanStillMakeValid) {
+    struct Case {
+        std::string bytes;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"\xC3", true},      {"\xE2\x82", true},  {"\xF0\x9F\x98", true},
+        {"\xF4\x8F", true},  {"\xE0\x80", false},  // only an overlong form can follow
+        {"\xED\xA0", false},                       // only a surrogate can follow
+        {"\xF4\x90", false},                       // only beyond U+10FFFF
+        {"\xC3\x41", false},                       // not a continuation byte
+        {"\xC3\xA9", false},                       // whole, not cut
+        {"\x80", false},     {"a", false},        {"\xFF", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8SequenceCut(c.bytes), c.cut) << testing::PrintToString(c.bytes);
+    }
+}
+
 TEST(WideText, KeptBytesComeBackAndNeverPassForText) {
     const std::string name = "caf\xE9-\xFF\xC3\xA9-\xF0\x9F\x98\x80.exe";  // two stray bytes among text
     const std::wstring wide = Utf8ToWideKeepingBytes(name);
