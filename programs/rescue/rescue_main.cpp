@@ -5,6 +5,7 @@
 
 #include "report_text.h"
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -54,6 +55,9 @@ int Stopped(std::string_view why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (`| head -1`) makes a write fail, not end the process:
+    // a cleaning never stops between changing the hive and erasing the files.
+    std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);

@@ -53,17 +53,12 @@ bool NamesWindowsFolder(std::wstring systemRoot, const fs::path& windows) {
     return drive && upper.substr(3) == AsciiUpper(Utf8ToWideKeepingBytes(windows.filename().native()));
 }
 
-// Finds the installation and reads its hive; nullopt, after saying why, when the
-// volume holds no installation whose hive can be read.
-std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& err) {
+// Reads the hive of `installation`; nullopt, after saying why, when it cannot be read
+// or does not belong to that installation.
+std::optional<TOfflineSystem> OpenOffline(TInstallation installation, std::ostream& err) {
     std::string why;
     TOfflineSystem system;
-    if (auto found = FindInstallation(root, why)) {
-        system.installation = std::move(*found);
-    } else {
-        err << kProgram << " : " << why << "\n";
-        return std::nullopt;
-    }
+    system.installation = std::move(installation);
     const fs::path& hive = system.installation.hive;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(hive, error);
@@ -73,7 +68,7 @@ std::optional<TOfflineSystem> OpenOffline(const fs::path& root, std::ostream& er
             << " Mio qu'une ruche SOFTWARE atteint : elle n'est pas lue, rien n'a été fait\n";
         return std::nullopt;
     }
-    if (MountIdentityOf(hive) != MountIdentityOf(root)) {
+    if (MountIdentityOf(hive) != MountIdentityOf(system.installation.root)) {
         err << kProgram << " : la ruche du registre " << ReportPath(hive)
             << " est sur un autre montage que le volume : rien n'a été fait\n";
         return std::nullopt;
@@ -127,14 +122,21 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
     if (!signatures.LoadForScan(args.signatureFile, err)) {
         return kExitNotChecked;
     }
-    auto system = OpenOffline(root, err);
-    if (!system) {
+    std::optional<TInstallation> installation = FindInstallation(root, why);
+    if (!installation) {
+        err << kProgram << " : " << why << "\n";
         return kExitNotChecked;
     }
+    // A cleaning holds the lock before it reads the hive: a cleaning that read the hive
+    // while another changed it would write its stale copy back over the other's work.
     const std::optional<TCleaningLock> lock =
-        args.clean ? TakeCleaningLock(system->installation.hive.parent_path(), why) : std::nullopt;
+        args.clean ? TakeCleaningLock(installation->hive.parent_path(), why) : std::nullopt;
     if (args.clean && !lock) {
         err << kProgram << " : " << why << " : rien n'a été fait\n";
+        return kExitNotChecked;
+    }
+    auto system = OpenOffline(std::move(*installation), err);
+    if (!system) {
         return kExitNotChecked;
     }
     if (HiveIsDirty(system->hiveBytes)) {

@@ -50,4 +50,42 @@ TEST_F(RescueTest, ASecondCleaningWhileOneIsInProgressChangesNothing) {
     EXPECT_EQ(HiveListing(hive, kRunKey).out, "");
 }
 
+// A cleaning that read the hive while another one changed it would write its stale
+// copy back: it takes the lock before it reads. Here the second run is held at its
+// read of the hive while the first runs whole; an infected file planted meanwhile has
+// the second change the hive after the first.
+TEST_F(RescueTest, ACleaningReadsTheHiveOnlyOnceItHoldsTheLock) {
+    const fs::path first = Plant("Windows/System32/w1.exe", kInfectedBytes);
+    const fs::path hive = PlantHive({{kRunKey,
+                                      {{"W1", 1, RegistryString("C:\\WINDOWS\\System32\\w1.exe")},
+                                       {"W2", 1, RegistryString("C:\\WINDOWS\\System32\\w2.exe")}}}});
+    const fs::path heldScratch = root.parent_path() / "held";
+    const fs::path wholeScratch = root.parent_path() / "whole";
+    fs::create_directories(heldScratch);
+    fs::create_directories(wholeScratch);
+    const std::vector<fs::path> clean = {"--signatures", signatures, "--clean", root};
+
+    TToolRun whole;
+    TToolRun held;
+    {
+        const TOpenGate gate(hive, [&] {
+            whole = RunProgram(RESCUE_PATH, clean, wholeScratch);
+            Plant("Windows/System32/w2.exe", kInfectedBytes);
+        });
+        if (!gate.Ready()) {
+            GTEST_SKIP() << "no fanotify permission events here";
+        }
+        held = RunProgram(RESCUE_PATH, clean, heldScratch);
+        ASSERT_TRUE(gate.Opened()) << held.out << held.err;
+    }
+
+    // The held run holds the lock: the other one is refused and changes nothing.
+    EXPECT_EQ(whole.exitCode, 2) << whole.out << whole.err;
+    EXPECT_NE(whole.err.find("un autre nettoyage de ce volume est en cours"), std::string::npos) << whole.err;
+    EXPECT_EQ(held.exitCode, 1) << held.out << held.err;
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(root / "Windows/System32/w2.exe"));
+    EXPECT_EQ(HiveListing(hive, kRunKey).out, "") << held.out;
+}
+
 }  // namespace
