@@ -95,6 +95,9 @@ std::variant<TConsoleOptions, TConsoleUsageError> ParseConsoleOptions(
         } else if (given->name == L"DOSSIER") {
             options.folders.push_back(*given->value);
         } else if (given->name == L"EMPREINTE") {
+            if (options.fingerprint) {
+                return TConsoleUsageError{L"Une seule /empreinte: est permise."};
+            }
             options.fingerprint = Fingerprint(*given->value);
             if (!options.fingerprint) {
                 return TConsoleUsageError{
@@ -103,6 +106,9 @@ std::variant<TConsoleOptions, TConsoleUsageError> ParseConsoleOptions(
                     *given->value};
             }
         } else if (given->name == L"BILAN") {
+            if (options.summary) {
+                return TConsoleUsageError{L"Un seul /bilan: est permis."};
+            }
             options.summary = given->value;
         } else {
             return TConsoleUsageError{L"Commutateur inconnu : " + argument +
@@ -112,12 +118,11 @@ std::variant<TConsoleOptions, TConsoleUsageError> ParseConsoleOptions(
     if (options.help && arguments.size() > 1) {
         return TConsoleUsageError{L"/? s'emploie seul : il affiche l'aide et ne fait rien d'autre."};
     }
-    if (options.summary &&
-        (options.clean || options.damage || !options.folders.empty() || options.fingerprint)) {
+    if (options.summary && (options.clean || options.damage || !options.folders.empty() ||
+                            options.fingerprint || options.journal)) {
         return TConsoleUsageError{
-            L"/bilan: lit des journaux et n'analyse rien : il ne va pas avec /nettoyer, /degats, /dossier: "
-            L"ni "
-            L"/empreinte:."};
+            L"/bilan: lit des journaux et n'analyse rien : il ne va pas avec /nettoyer, /degats, /dossier:, "
+            L"/empreinte: ni /journal:."};
     }
     return options;
 }

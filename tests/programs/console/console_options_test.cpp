@@ -71,7 +71,10 @@ TEST(ConsoleOptions, WhatIsRefusedAndWhy) {
         {L"/dossier:"},                          // empty value
         {L"/nettoyer:oui"},                      // a value where none is taken
         {L"/journal:a.log", L"/journal:b.log"},  // two journals
-        {L"/bilan:C:\\j", L"/nettoyer"},         // a summary runs nothing
+        {L"/bilan:C:\\a", L"/bilan:C:\\b"},      // two drop boxes
+        {L"/nettoyer", L"/empreinte:" + std::wstring(64, L'a'), L"/empreinte:" + std::wstring(64, L'b')},
+        {L"/bilan:C:\\j", L"/journal:C:\\j\\bilan.log"},  // a summary writes no journal
+        {L"/bilan:C:\\j", L"/nettoyer"},                  // a summary runs nothing
         {L"/degats", L"/bilan:C:\\j"},
         {L"/degats:C:"},        // takes no value
         {L"/dossier=D:\\x"},    // = only in the dashed forms
