@@ -1,12 +1,15 @@
 #include "cli_folder.h"
+#include "folder_visit_posix.h"
 
 #include "quiet_open_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <string_view>
 #include <system_error>
@@ -38,9 +41,35 @@ class TFolderStream {
     DIR* stream_ = nullptr;
 };
 
+// The kind of the entry `name` of the folder open as `folder`, as `type` gives it
+// or, where the listing does not tell, as the entry itself says.
+std::optional<TEntryKind> KindOf(int folder, const char* name, unsigned char type) {
+    switch (type) {
+        case DT_DIR:
+            return TEntryKind::Folder;
+        case DT_REG:
+            return TEntryKind::File;
+        case DT_LNK:
+            return TEntryKind::Link;
+        case DT_UNKNOWN:
+            break;
+        default:
+            return TEntryKind::Other;
+    }
+    struct stat info {};
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::nullopt;
+    }
+    return S_ISDIR(info.st_mode)   ? TEntryKind::Folder
+           : S_ISREG(info.st_mode) ? TEntryKind::File
+           : S_ISLNK(info.st_mode) ? TEntryKind::Link
+                                   : TEntryKind::Other;
+}
+
 }  // namespace
 
-bool ListFolder(const fs::path& folder, std::vector<fs::directory_entry>& entries) {
+bool VisitFolder(const fs::path& folder,
+                 const std::function<void(std::string_view name, TEntryKind kind)>& visit) {
     TFolderStream stream(folder);
     if (stream.Get() == nullptr) {
         return false;
@@ -49,16 +78,24 @@ bool ListFolder(const fs::path& folder, std::vector<fs::directory_entry>& entrie
         errno = 0;
         const dirent* entry = ::readdir(stream.Get());
         if (entry == nullptr) {
-            break;
+            return errno == 0;
         }
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            // An entry that vanishes meanwhile stays with no type and is passed over.
-            std::error_code error;
-            entries.emplace_back(folder / name, error);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        if (const std::optional<TEntryKind> kind =
+                KindOf(::dirfd(stream.Get()), entry->d_name, entry->d_type)) {
+            visit(name, *kind);
         }
     }
-    const bool complete = errno == 0;
+}
+
+bool ListFolder(const fs::path& folder, std::vector<fs::directory_entry>& entries) {
+    const bool complete = VisitFolder(folder, [&](std::string_view name, TEntryKind) {
+        std::error_code error;
+        entries.emplace_back(folder / name, error);
+    });
     std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
         return a.path().filename().native() < b.path().filename().native();
     });

@@ -3,29 +3,32 @@
 #include "ascii_case.h"
 #include "autorun_match.h"
 #include "cli_folder.h"
+#include "folder_visit_posix.h"
 #include "report_text.h"
 #include "run_folders.h"
 #include "wide_text.h"
+
+#include <algorithm>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The entries of `folder` that `keep` accepts and whose name equals `name` without
-// regard to ASCII case.
+// The entries of `folder` of a kind that `keep` accepts and whose name equals `name`
+// without regard to ASCII case, in name order. Only those are kept as the folder is
+// listed, however many entries it has.
 template <typename TKeep>
 std::vector<fs::path> FindEntries(const fs::path& folder, std::string_view name, TKeep keep) {
-    std::vector<fs::directory_entry> entries;
-    ListFolder(folder, entries);
     const std::wstring wanted = AsciiUpper(Utf8ToWideKeepingBytes(name));
     std::vector<fs::path> found;
-    for (const fs::directory_entry& entry : entries) {
-        std::error_code error;
-        if (keep(entry.symlink_status(error)) &&
-            AsciiUpper(Utf8ToWideKeepingBytes(entry.path().filename().native())) == wanted) {
-            found.push_back(entry.path());
+    VisitFolder(folder, [&](std::string_view entry, TEntryKind kind) {
+        // ASCII case leaves a name's length in bytes as it is.
+        if (entry.size() == name.size() && keep(kind) &&
+            AsciiUpper(Utf8ToWideKeepingBytes(entry)) == wanted) {
+            found.push_back(folder / entry);
         }
-    }
+    });
+    std::sort(found.begin(), found.end());
     return found;
 }
 
@@ -47,9 +50,8 @@ std::vector<fs::path> FindAlong(std::vector<fs::path> starts, std::initializer_l
 // a folder to scan that is a link (a junction as ntfs-3g shows it) is named in the
 // report as not analysed, never passed over in silence.
 std::vector<fs::path> FindFoldersToScan(const fs::path& folder, std::string_view name) {
-    return FindEntries(folder, name, [](const fs::file_status& status) {
-        return fs::is_directory(status) || fs::is_symlink(status);
-    });
+    return FindEntries(
+        folder, name, [](TEntryKind kind) { return kind == TEntryKind::Folder || kind == TEntryKind::Link; });
 }
 
 // The name as the volume spells it: the run's names are ASCII.
@@ -67,14 +69,17 @@ void AddProfileTemps(const fs::path& root, const TProfileLayout& layout, std::ve
     const std::string temp = way.back();
     way.pop_back();
     for (const fs::path& profilesFolder : FindFolders(root, VolumeName(layout.profiles))) {
-        std::vector<fs::directory_entry> profiles;
-        ListFolder(profilesFolder, profiles);
-        for (const fs::directory_entry& profile : profiles) {
-            std::error_code error;
-            if (!fs::is_directory(profile.symlink_status(error))) {
-                continue;
+        // Only the profiles' names are kept: a folder that holds many files costs no
+        // memory for them.
+        std::vector<std::string> profiles;
+        VisitFolder(profilesFolder, [&profiles](std::string_view name, TEntryKind kind) {
+            if (kind == TEntryKind::Folder) {
+                profiles.emplace_back(name);
             }
-            std::vector<fs::path> parents = {profile.path()};
+        });
+        std::sort(profiles.begin(), profiles.end());
+        for (const std::string& profile : profiles) {
+            std::vector<fs::path> parents = {profilesFolder / profile};
             for (const std::string& name : way) {
                 parents = FindAlong(std::move(parents), {name});
             }
@@ -90,12 +95,11 @@ void AddProfileTemps(const fs::path& root, const TProfileLayout& layout, std::ve
 }  // namespace
 
 std::vector<fs::path> FindFolders(const fs::path& folder, std::string_view name) {
-    return FindEntries(folder, name, [](const fs::file_status& status) { return fs::is_directory(status); });
+    return FindEntries(folder, name, [](TEntryKind kind) { return kind == TEntryKind::Folder; });
 }
 
 std::optional<fs::path> FindFile(const fs::path& folder, std::string_view name) {
-    const auto found =
-        FindEntries(folder, name, [](const fs::file_status& status) { return fs::is_regular_file(status); });
+    const auto found = FindEntries(folder, name, [](TEntryKind kind) { return kind == TEntryKind::File; });
     return found.empty() ? std::nullopt : std::optional<fs::path>(found.front());
 }
 
