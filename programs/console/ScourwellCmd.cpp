@@ -39,6 +39,11 @@ int PrintSummaryTable(const std::wstring& folder, TConsoleText& out) {
         errors.Write(L"Dossier de journaux illisible : " + folder + L"\n");
         return kExitNotChecked;
     }
+    if (reading->files == 0) {
+        // No machine has written there yet: an empty table would pass for a clean fleet.
+        errors.Write(L"Aucun journal dans le dossier : " + folder + L"\n");
+        return kExitNotChecked;
+    }
     if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_CHAR) {
         out.Write(L"\uFEFF");
     }

@@ -21,13 +21,20 @@ TJournalHead ThisRunsHead(const std::wstring& signatures, bool clean);
 // that failed, when it cannot; a block written in part is taken back.
 bool AppendJournal(const std::wstring& path, const std::wstring& block, std::wstring& why);
 
+// The most bytes a journal is read for: years of a machine's runs, each with its
+// lines bounded, come nowhere near it.
+inline constexpr std::uint64_t kMostJournalBytes = std::uint64_t{256} << 20;
+
 // What /bilan: made of a folder of journals.
 struct TJournalFolder {
     TFleetTable table;
+    int files = 0;                       // the files of the folder, read or not
     std::vector<std::wstring> problems;  // one French line per file not read or with no whole block
 };
 // Every journal in `folder` (its files, not its subfolders), read a piece at a time;
-// nullopt when the folder cannot be read.
+// nullopt when the folder cannot be read. Only plain files are read: a link (or
+// another reparse point), a device, or a file larger than kMostJournalBytes is named
+// among the problems, never read or waited on.
 std::optional<TJournalFolder> ReadJournalFolder(const std::wstring& folder);
 // Now, local time, as a journal's head has it: "2026-12-15 18:45:07".
 std::wstring LocalDate();

@@ -12,17 +12,27 @@
 
 namespace {
 
+std::wstring TooLarge() {
+    return L"plus de " + std::to_wstring(kMostJournalBytes >> 20) + L" Mio, plus qu'un journal n'en atteint";
+}
+
 // Reads one journal into the table; false with the reason when it cannot be read.
 bool ReadJournalFile(const std::wstring& path, const std::wstring& name, TFleetTable& table, int& wholeBlocks,
                      std::wstring& why) {
     const HANDLE opened = CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
         why = SystemMessage(GetLastError());
         return false;
     }
     const THandle file(opened);
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+        why = L"ce n'est pas un fichier";
+        return false;
+    }
+    std::uint64_t total = 0;
     TJournalParser parser([&](TJournalRun&& run) {
         run.file = name;
         ++wholeBlocks;
@@ -38,6 +48,11 @@ bool ReadJournalFile(const std::wstring& path, const std::wstring& name, TFleetT
         }
         if (got == 0) {
             break;
+        }
+        total += got;
+        if (total > kMostJournalBytes) {
+            why = TooLarge();
+            return false;
         }
         lines.Feed(std::string_view(chunk.data(), got));
     }
@@ -60,6 +75,16 @@ std::optional<TJournalFolder> ReadJournalFolder(const std::wstring& folder) {
             continue;
         }
         const std::wstring name = data.cFileName;
+        ++reading.files;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            reading.problems.push_back(L"Journal non lu (c'est un lien) : " + base + name);
+            continue;
+        }
+        const std::uint64_t size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+        if (size > kMostJournalBytes) {
+            reading.problems.push_back(L"Journal illisible : " + base + name + L" (" + TooLarge() + L")");
+            continue;
+        }
         int wholeBlocks = 0;
         std::wstring why;
         if (!ReadJournalFile(base + name, name, reading.table, wholeBlocks, why)) {
