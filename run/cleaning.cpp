@@ -12,9 +12,12 @@ std::wstring EraseText(TErase erase) {
             return kFileErased;
         case TErase::NameOnly:
             return kFileNameOnlyErased;
-        default:
-            return kFileNotErased;
+        case TErase::Replaced:
+            return kFileReplacedNotErased;
+        case TErase::Refused:
+            break;
     }
+    return kFileNotErased;
 }
 
 }  // namespace

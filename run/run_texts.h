@@ -6,9 +6,10 @@
 
 enum class TRunKind { Detection, Cleaning };
 
-// The cleaning's outcome pieces after each hit's report line. The rescue tool, which
-// writes each outcome on a line of its own and in its own brackets, uses their words
-// too: kFileErased, kFileNotErasedHead (with its own reason) and kAutorunRemovedWords.
+// The cleaning's outcome pieces after each hit's report line, one per erase outcome
+// (TErase). The rescue tool, which writes each outcome on a line of its own and in its
+// own brackets, uses their words too: kFileErased, kFileNameOnlyErased,
+// kFileNotErasedHead (with its own reason or kNotTheFileScanned) and kAutorunRemovedWords.
 inline constexpr wchar_t kFileErased[] = L"( fichier contaminé supprimé ";
 // What the outcome of a file that could not be erased starts with; the reason follows.
 inline constexpr wchar_t kFileNotErasedHead[] = L"( impossible de supprimer le fichier : ";
@@ -19,6 +20,11 @@ inline const std::wstring kFileNotErased =
 inline constexpr wchar_t kFileNameOnlyErased[] =
     L"( nom du fichier contaminé supprimé, mais ses données restent sous un autre nom : supprimez-le "
     L"manuellement ";
+// Why a name that no longer holds the file scanned is not erased (TErase::Replaced).
+inline constexpr wchar_t kNotTheFileScanned[] =
+    L"ce n'est plus le fichier analysé, il a été remplacé ou modifié depuis";
+inline const std::wstring kFileReplacedNotErased =
+    std::wstring(kFileNotErasedHead) + kNotTheFileScanned + L" ";
 inline constexpr wchar_t kAutorunRemovedWords[] = L"clé autorun registry supprimée";
 inline const std::wstring kAutorunRemoved = L"- " + std::wstring(kAutorunRemovedWords) + L") ";
 inline constexpr wchar_t kAutorunNotRemoved[] = L" )";

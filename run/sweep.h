@@ -14,6 +14,7 @@
 
 #include "bcs_file.h"
 #include "bcs_scan.h"
+#include "erase_outcome.h"
 #include "run_folders.h"
 
 // Why a listed file was not read.
@@ -65,13 +66,6 @@ class TRunProgress {
 struct TListedFile {
     std::wstring name;
     std::uint64_t size = 0;
-};
-
-// What erasing a file came to.
-enum class TErase {
-    Erased,
-    Refused,   // the system refused (read-only, in use, no right to): the file stays
-    NameOnly,  // this name is gone, but the file has other names that keep its data
 };
 
 // A listed file opened once, without following a link: it is read through this

@@ -6,6 +6,7 @@
 #include "run_texts.h"
 #include "software_keys.h"
 #include "startup_values.h"
+#include "volume_erase.h"
 #include "volume_mounts.h"
 
 #include <algorithm>
@@ -42,14 +43,27 @@ std::string ValueLine(const TStartupValue& value) {
            ReportText(value.data);
 }
 
-std::string EraseOutcome(bool erased, std::string_view why) {
+std::string EraseOutcome(TErase erase, const TEraseNote& note) {
+    // The program's own words, closed; a reason of the system's own in its place.
     std::string outcome = " ";
-    if (erased) {
-        outcome += WideToUtf8RestoringBytes(kFileErased) + ")";  // the program's own words, closed
-    } else {
-        outcome += WideToUtf8RestoringBytes(kFileNotErasedHead) + ReportText(why) + " )";
+    switch (erase) {
+        case TErase::Erased:
+            return outcome.append(WideToUtf8RestoringBytes(kFileErased)).append(")");
+        case TErase::NameOnly:
+            return outcome.append(WideToUtf8RestoringBytes(kFileNameOnlyErased)).append(")");
+        case TErase::Replaced:
+            outcome +=
+                WideToUtf8RestoringBytes(kFileNotErasedHead) + WideToUtf8RestoringBytes(kNotTheFileScanned);
+            break;
+        case TErase::Refused:
+            outcome += WideToUtf8RestoringBytes(kFileNotErasedHead) + ReportText(note.why);
+            break;
     }
-    return outcome;
+    if (!note.strandedAt.empty()) {
+        outcome +=
+            " ; le fichier n'a pas pu être remis à sa place : il est dans " + ReportPath(note.strandedAt);
+    }
+    return outcome + " )";
 }
 
 std::string RemovalOutcome(bool removed, std::string_view why) {

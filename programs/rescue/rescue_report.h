@@ -9,6 +9,7 @@
 
 #include "sweep.h"
 
+struct TEraseNote;
 struct TKeyNotReached;
 struct TStartupValue;
 struct TUnreadableValue;
@@ -18,8 +19,10 @@ std::string HitLine(std::string_view virusName, const std::wstring& windowsPath,
                     const std::filesystem::path& mounted);
 // "Clé autorun registry trouvée dans HKLM\...\Run : NAME = DATA".
 std::string ValueLine(const TStartupValue& value);
-// What --clean appends to a file's line: " ( fichier contaminé supprimé )" or why not.
-std::string EraseOutcome(bool erased, std::string_view why);
+// What --clean appends to a file's line, for each outcome of its erase: " ( fichier
+// contaminé supprimé )", what other names keep, or why it was not erased and, when what
+// was moved aside could not be put back, where it is.
+std::string EraseOutcome(TErase erase, const TEraseNote& note);
 // What --clean appends to a value's line.
 std::string RemovalOutcome(bool removed, std::string_view why);
 // "Fichier illisible : C:\...\x (/mnt/.../x)", for a file that could not be examined.

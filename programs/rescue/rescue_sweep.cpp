@@ -10,6 +10,7 @@
 #include "run_folders.h"
 #include "wide_text.h"
 #include "startup_values.h"
+#include "volume_erase.h"
 #include "volume_files.h"
 #include "volume_mounts.h"
 
@@ -130,11 +131,13 @@ class TOfflineSweep {
             return;
         }
         for (const THit& hit : hits_) {
-            std::string why;
-            const bool erased = EraseFile(hit.file.mounted, hit.identity, why);
-            tally_.erased += erased ? 1 : 0;
-            notRemoved_ = notRemoved_ || !erased;
-            Say(hit.line + EraseOutcome(erased, why));
+            // Only an erased file is gone: a file kept, or whose data other names keep,
+            // remains.
+            TEraseNote note;
+            const TErase erase = EraseFile(hit.file.mounted, hit.identity, note);
+            tally_.erased += erase == TErase::Erased ? 1 : 0;
+            notRemoved_ = notRemoved_ || erase != TErase::Erased;
+            Say(hit.line + EraseOutcome(erase, note));
         }
     }
 

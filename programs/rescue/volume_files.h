@@ -1,7 +1,7 @@
 #pragma once
 // File operations on the mounted volume: reading without marking a file as read,
-// writing a new file that never replaces an existing one, and erasing a file that
-// carries the Windows read-only attribute.
+// writing a new file that never replaces an existing one, and what tells the file
+// scanned from one put in its place (the erase is in volume_erase.h).
 
 #include "descriptor_posix.h"
 
@@ -31,6 +31,7 @@ struct TFileIdentity {
     ino_t inode = 0;
     off_t size = 0;
     timespec modified{};
+    static TFileIdentity Of(const struct stat& info);
     bool operator==(const TFileIdentity& other) const;
 };
 
@@ -38,11 +39,3 @@ struct TFileIdentity {
 // changing its access time where the system allows it, and sets `identity`; the
 // descriptor is -1 when that fails, errno then saying why.
 TDescriptor OpenToScan(const std::filesystem::path& path, TFileIdentity& identity);
-
-// Erases a file, when its folder's entry is still the file `scanned` identifies (else
-// false, with `why` saying so). Where the mount refuses because the file is read-only, the read-only
-// mark is lifted first and put back when the erase still fails: the NTFS attribute
-// word where the mount exposes it (ntfs-3g and ntfs3: the `system.ntfs_attrib_be`
-// extended attribute), else the owner's write permission (ntfs3 shows the attribute
-// that way). False, with `why`, when the file stays.
-bool EraseFile(const std::filesystem::path& path, const TFileIdentity& scanned, std::string& why);

@@ -173,6 +173,9 @@ TEST(PerformRun, CleaningPiecesForEveryOutcome) {
          notErased + L"- clé autorun registry supprimée) "},
         {"not erased, no entry", TErase::Refused, false, notErased + L" )"},
         {"data kept under another name, no entry", TErase::NameOnly, false, nameOnly + L" )"},
+        {"not the file scanned, no entry", TErase::Replaced, false,
+         L"( impossible de supprimer le fichier : ce n'est plus le fichier analysé, il a été remplacé ou "
+         L"modifié depuis  )"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

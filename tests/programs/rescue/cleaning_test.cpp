@@ -2,7 +2,7 @@
 // the hive, after a backup that is never overwritten; everything else stays.
 
 #include "infected_volume.h"
-#include "stopped_run.h"
+#include "traced_run.h"
 
 #include <sys/stat.h>
 
