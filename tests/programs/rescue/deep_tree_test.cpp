@@ -99,6 +99,8 @@ TEST_F(RescueTest, DegatsWalksATreeDeeperThanAnyPathWithinBoundsOrNamesWhatItCou
         std::string closing;
     };
     const Case cases[] = {
+        {"a descriptor for every level allowed: the whole tree, in bounded memory", 16384, 0,
+         "Documents détruits par le virus : 2."},
         {"64 descriptors: the whole tree", 64, 0, "Documents détruits par le virus : 2."},
         {"16 descriptors: its deepest part named", 16, 2,
          "Documents détruits par le virus : 1, 1 dossier non parcouru."},
