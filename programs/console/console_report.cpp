@@ -37,7 +37,7 @@ TCleanerOutcome RunOutcome(bool clean, const TConsoleTally& tally) {
     const TSweepTally& sweep = tally.sweep;
     return {.found = sweep.hits > 0,
             .notChecked = sweep.unexamined > 0 || sweep.passedOver > 0 || sweep.unlisted > 0 ||
-                          tally.foldersMissing > 0,
+                          tally.foldersMissing > 0 || (tally.damage && tally.damage->unlisted > 0),
             .remains = clean && tally.erased < sweep.hits};
 }
 

@@ -34,7 +34,8 @@ struct TConsoleTally {
     int erased = 0;          // infected files erased
     int valuesRemoved = 0;   // start-up values deleted
     int foldersMissing = 0;  // /dossier: folders that could not be opened
-    // With /degats: the walk for the documents the worm destroyed. It changes no exit code.
+    // With /degats: the walk for the documents the worm destroyed. The documents it finds
+    // change no exit code; a folder it passes over counts as not checked.
     std::optional<TDamageTally> damage;
 };
 

@@ -11,16 +11,35 @@ namespace {
 // How often, at most, the search says how far it has come.
 constexpr ULONGLONG kProgressEveryMs = 5000;
 
+// What a listing that ended with `error` came to, `done` being its end.
+TFolderFault FaultOf(DWORD error, DWORD done) {
+    return error == done                        ? TFolderFault::None
+           : error == ERROR_TOO_MANY_OPEN_FILES ? TFolderFault::TooManyOpen
+                                                : TFolderFault::Unreadable;
+}
+
 class TSystemDamageSource : public TDamageSource {
   public:
-    std::optional<std::wstring> Resolve(const std::wstring& folder) override { return ResolveFolder(folder); }
+    TResolvedFolder Resolve(const std::wstring& folder) override {
+        if (const std::optional<std::wstring> where = ResolveFolder(folder)) {
+            return {*where};
+        }
+        // Missing only when the system no longer finds the name where it was listed: a
+        // folder that is there and does not resolve (a path too long, a name the system
+        // cannot take back) is named, never taken for one gone.
+        WIN32_FIND_DATAW data{};
+        const TFindHandle find(folder.substr(0, folder.size() - 1), data);
+        const DWORD error = find.Opened() ? ERROR_SUCCESS : GetLastError();
+        const bool gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return {{}, gone ? TFolderFault::Missing : TFolderFault::Unreadable};
+    }
 
-    bool List(const std::wstring& folder, std::vector<TDamageEntry>& entries) override {
+    TFolderFault List(const std::wstring& folder, std::vector<TDamageEntry>& entries) override {
         WIN32_FIND_DATAW data{};
         TFindHandle find(folder + L"*", data);
         if (!find.Opened()) {
             // A drive's root that holds nothing lists nothing, not even "." and "..".
-            return GetLastError() == ERROR_FILE_NOT_FOUND;
+            return FaultOf(GetLastError(), ERROR_FILE_NOT_FOUND);
         }
         do {
             const std::wstring name = data.cFileName;
@@ -31,7 +50,7 @@ class TSystemDamageSource : public TDamageSource {
                                (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                                (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
         } while (find.Next(data));
-        return GetLastError() == ERROR_NO_MORE_FILES;
+        return FaultOf(GetLastError(), ERROR_NO_MORE_FILES);
     }
 
     std::optional<std::string> ReadStart(const std::wstring& folder, const std::wstring& resolved,
@@ -84,8 +103,11 @@ class TConsoleDamageView : public TDamageView {
     explicit TConsoleDamageView(TConsoleText& out) : out_(out), shown_(GetTickCount64()) {}
 
     void Destroyed(const std::wstring& path) override { out_.Write(DamageLine(path) + L"\n"); }
-    void PassedOver(const std::wstring& folder) override {
-        out_.Write(L"Dossier non parcouru (illisible, ou un lien a pris sa place) : " + folder + L"\n");
+    void PassedOver(const std::wstring& folder, TFolderFault why) override {
+        out_.Write((why == TFolderFault::TooManyOpen
+                        ? L"Dossier non parcouru (trop de fichiers ouverts) : "
+                        : L"Dossier non parcouru (illisible, ou un lien a pris sa place) : ") +
+                   folder + L"\n");
     }
     void NotRead(const std::wstring& path) override {
         out_.Write(L"Fichier non lu (documents détruits) : " + path + L"\n");

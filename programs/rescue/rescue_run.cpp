@@ -18,6 +18,7 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -152,7 +153,12 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
         << ReportPath(system->installation.windows) << ")\n";
     const int status = SweepOffline(*system, args.clean, out);
     if (args.damage) {
-        out << DamageClosingLine(WalkVolumeForDamage(system->installation, out)) << std::flush;
+        const TDamageTally damage = WalkVolumeForDamage(system->installation, out);
+        out << DamageClosingLine(damage) << std::flush;
+        // A folder or mount the walk passed over was not checked: of 0 to 3 the highest wins.
+        if (DamageWalkIncomplete(damage)) {
+            return std::max(status, int{kExitNotChecked});
+        }
     }
     return status;
 }

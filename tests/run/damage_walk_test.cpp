@@ -21,7 +21,8 @@ class TMemoryFolders : public TDamageSource {
     std::map<std::wstring, std::vector<TDamageEntry>> folders;
     std::map<std::wstring, std::wstring> leadsTo;
     std::set<std::wstring> unlistable;
-    std::map<std::wstring, std::string> contents;  // by full path
+    std::map<std::wstring, TFolderFault> unresolved;  // there, but where it leads cannot be told
+    std::map<std::wstring, std::string> contents;     // by full path
     std::vector<std::wstring> read, listed;
 
     void File(const std::wstring& folder, const std::wstring& name, const std::string& content) {
@@ -33,19 +34,23 @@ class TMemoryFolders : public TDamageSource {
         folders[parent + name + L"\\"];
     }
 
-    std::optional<std::wstring> Resolve(const std::wstring& folder) override {
-        if (const auto to = leadsTo.find(folder); to != leadsTo.end()) {
-            return to->second;
+    TResolvedFolder Resolve(const std::wstring& folder) override {
+        if (const auto why = unresolved.find(folder); why != unresolved.end()) {
+            return {{}, why->second};
         }
-        return folders.contains(folder) ? std::optional(folder) : std::nullopt;
+        if (const auto to = leadsTo.find(folder); to != leadsTo.end()) {
+            return {to->second};
+        }
+        return folders.contains(folder) ? TResolvedFolder{folder}
+                                        : TResolvedFolder{{}, TFolderFault::Missing};
     }
-    bool List(const std::wstring& folder, std::vector<TDamageEntry>& entries) override {
+    TFolderFault List(const std::wstring& folder, std::vector<TDamageEntry>& entries) override {
         listed.push_back(folder);
         if (unlistable.contains(folder)) {
-            return false;
+            return TFolderFault::Unreadable;
         }
         entries = folders[folder];
-        return true;
+        return TFolderFault::None;
     }
     std::optional<std::string> ReadStart(const std::wstring& folder, const std::wstring&,
                                          const std::wstring& name, std::size_t most) override {
@@ -57,9 +62,13 @@ class TMemoryFolders : public TDamageSource {
 class TNotedView : public TDamageView {
   public:
     std::vector<std::wstring> destroyed, passedOver, notRead;
+    std::vector<TFolderFault> why;
     int progress = 0;
     void Destroyed(const std::wstring& path) override { destroyed.push_back(path); }
-    void PassedOver(const std::wstring& folder) override { passedOver.push_back(folder); }
+    void PassedOver(const std::wstring& folder, TFolderFault fault) override {
+        passedOver.push_back(folder);
+        why.push_back(fault);
+    }
     void NotRead(const std::wstring& path) override { notRead.push_back(path); }
     void Progress(const TDamageTally&) override { ++progress; }
 };
@@ -123,6 +132,37 @@ TEST(DamageWalk, PassesOverWhatItCannotListOrWhatALinkTookThePlaceOf) {
     EXPECT_EQ(view.passedOver,
               (std::vector<std::wstring>{L"C:\\Remplacé\\", L"C:\\Verrouillé\\", L"E:\\absent\\"}));
     EXPECT_EQ(tally.unlisted, 3);
+}
+
+TEST(DamageWalk, AListedFolderThatDoesNotResolveIsNamedAndCountedAndOnlyOneGoneIsNot) {
+    TMemoryFolders source;
+    source.Folder(L"C:\\", L"Profond");  // a path too long, or a name the system cannot take back
+    source.unresolved[L"C:\\Profond\\"] = TFolderFault::Unreadable;
+    source.Folder(L"C:\\", L"Plein");
+    source.unresolved[L"C:\\Plein\\"] = TFolderFault::TooManyOpen;
+    source.Folder(L"C:\\", L"Parti");
+    source.unresolved[L"C:\\Parti\\"] = TFolderFault::Missing;  // gone since it was listed
+    source.File(L"C:\\", L"b.doc", kDestroyed);
+    TNotedView view;
+    const std::vector<std::wstring> tops = {L"C:\\"};
+    const TDamageTally tally = WalkForDamage(source, view, tops);
+    EXPECT_EQ(view.passedOver, (std::vector<std::wstring>{L"C:\\Profond\\", L"C:\\Plein\\"}));
+    EXPECT_EQ(view.why, (std::vector<TFolderFault>{TFolderFault::Unreadable, TFolderFault::TooManyOpen}));
+    EXPECT_EQ(tally.unlisted, 2);
+    EXPECT_EQ(view.destroyed, std::vector<std::wstring>{L"C:\\b.doc"});
+}
+
+TEST(DamageWalk, FoldersWhoseNamesDifferOnlyInCaseOnACaseSensitiveVolumeAreEachWalked) {
+    TMemoryFolders source;
+    source.Folder(L"C:\\", L"Docs");
+    source.File(L"C:\\Docs\\", L"a.doc", kDestroyed);
+    source.Folder(L"C:\\", L"DOCS");
+    source.File(L"C:\\DOCS\\", L"b.doc", kDestroyed);
+    TNotedView view;
+    const std::vector<std::wstring> tops = {L"C:\\"};
+    const TDamageTally tally = WalkForDamage(source, view, tops);
+    EXPECT_EQ(view.destroyed, (std::vector<std::wstring>{L"C:\\Docs\\a.doc", L"C:\\DOCS\\b.doc"}));
+    EXPECT_EQ(tally.folders, 3);
 }
 
 }  // namespace

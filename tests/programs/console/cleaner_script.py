@@ -22,3 +22,32 @@ def write(path, content):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as out:
         out.write(content)
+
+
+class drives_at:
+    """For a with-block, the prefix's drive letters pointed at Linux folders ({"z": path});
+    each letter's link as it was is put back on leaving. Wine's Z: is the whole Linux file
+    system and a fixed drive: a test that walks every fixed drive points it at a folder of
+    its own, and ctest must run such a test alone."""
+
+    def __init__(self, prefix, targets):
+        self.dosdevices = os.path.join(prefix, "dosdevices")
+        self.targets = targets
+        self.before = {}
+
+    def __enter__(self):
+        for letter, target in self.targets.items():
+            device = os.path.join(self.dosdevices, letter + ":")
+            self.before[device] = os.readlink(device) if os.path.lexists(device) else None
+            if os.path.lexists(device):
+                os.remove(device)
+            os.symlink(target, device)
+        return self
+
+    def __exit__(self, *error):
+        for device, target in self.before.items():
+            if os.path.lexists(device):
+                os.remove(device)
+            if target is not None:
+                os.symlink(target, device)
+        return False

@@ -147,14 +147,16 @@ TEST(ConsoleExitCode, TheMostSeriousOutcomeWins) {
     passedOver.signaturesLoaded = true;
     passedOver.sweep.passedOver = 1;
     EXPECT_EQ(RunExitCode(false, passedOver), kExitNotChecked) << "a subfolder that a link took the place of";
-    // The documents the worm destroyed are a report: whatever it found or could not
-    // list, the code is the run's.
+    // The documents the worm destroyed are a report: what it found changes no code, but
+    // a folder it passed over was not checked.
     for (const bool clean : {false, true}) {
         TConsoleTally damaged;
         damaged.signaturesLoaded = true;
         damaged.sweep = {10, 0, 0};
-        damaged.damage = TDamageTally{.folders = 9, .destroyed = 3, .unlisted = 2, .unread = 1};
+        damaged.damage = TDamageTally{.folders = 9, .destroyed = 3, .unlisted = 0, .unread = 1};
         EXPECT_EQ(RunExitCode(clean, damaged), kExitNothingFound);
+        damaged.damage->unlisted = 2;
+        EXPECT_EQ(RunExitCode(clean, damaged), kExitNotChecked) << "a folder /degats passed over";
     }
 }
 

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-from cleaner_script import check, write
+from cleaner_script import check, drives_at, write
 
 DESTROYED = b"DATA Error [47 0F 94 93 F4 K5]"
 
@@ -34,14 +34,11 @@ def free_letter(dosdevices):
 def main():
     cleaner, signatures, prefix, emulator = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     dosdevices = os.path.join(prefix, "dosdevices")
-    z = os.path.join(dosdevices, "z:")
     # Under /tmp: the WoW64 runner shares it, so Wine and this script see one tree.
     root = tempfile.mkdtemp(prefix="scourwell-damage-", dir="/tmp")
     on_c = tempfile.mkdtemp(prefix="scourwell-damage-", dir=os.path.join(prefix, "drive_c"))
     c_name = os.path.basename(on_c)
     share_letter = free_letter(dosdevices)
-    share_device = os.path.join(dosdevices, share_letter + ":")
-    z_target = os.readlink(z)
     try:
         bin_dir = os.path.join(on_c, "bin")
         os.makedirs(bin_dir)
@@ -69,22 +66,19 @@ def main():
         share = os.path.join(root, "partage")
         write(os.path.join(share, "service", "budget.ppt"), DESTROYED + b"\r\n")
 
-        os.remove(z)
-        os.symlink(disk, z)
-        os.symlink(share, share_device)
         journal = "C:\\" + c_name + "\\PC.log"
-        run = subprocess.run(
-            emulator + [os.path.join(bin_dir, "ScourwellCmd.exe"), "/degats",
-                        "/dossier:" + share_letter.upper() + ":\\", "/journal:" + journal],
-            cwd=bin_dir, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        table = subprocess.run(
-            emulator + [os.path.join(bin_dir, "ScourwellCmd.exe"), "/bilan:C:\\" + c_name],
-            cwd=bin_dir, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    finally:
-        if os.path.lexists(share_device):
-            os.remove(share_device)
-        os.remove(z)
-        os.symlink(z_target, z)
+        with drives_at(prefix, {"z": disk, share_letter: share}):
+            run = subprocess.run(
+                emulator + [os.path.join(bin_dir, "ScourwellCmd.exe"), "/degats",
+                            "/dossier:" + share_letter.upper() + ":\\", "/journal:" + journal],
+                cwd=bin_dir, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            table = subprocess.run(
+                emulator + [os.path.join(bin_dir, "ScourwellCmd.exe"), "/bilan:C:\\" + c_name],
+                cwd=bin_dir, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    except BaseException:
+        shutil.rmtree(root, ignore_errors=True)
+        shutil.rmtree(on_c, ignore_errors=True)
+        raise
     output = run.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
     try:
         lines = [line for line in output.split("\n") if line.startswith("Document détruit par le virus : ")]

@@ -1,7 +1,8 @@
 // scourwell-rescue --degats on a real NTFS volume (mkntfs, ntfs-3g): the documents the
 // worm's payload destroyed, in a profile and at the volume's root, named as Windows
 // names them; what is not destroyed, what a link leads to and what is mounted over the
-// volume are not named; nothing changes, and the exit status is the run's.
+// volume are not named; nothing changes, and the mount passed over makes the exit
+// status 2.
 
 #include "ntfs_mount.h"
 #include "rescue_fixture.h"
@@ -57,7 +58,7 @@ TEST_F(RescueTest, DegatsNamesEachDestroyedDocumentOfTheVolumeAndNothingElse) {
     const TToolRun run = Rescue({"--degats", root.string()});
     const TTreeState after = Contents(root);
     ::umount2((root / "Users/Marie").c_str(), 0);
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
     std::vector<std::string> named;
     for (const std::string& line : Lines(run.out)) {
         if (line.starts_with("Document détruit par le virus : ")) {

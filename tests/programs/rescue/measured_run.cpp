@@ -21,10 +21,14 @@ std::string Contents(const std::filesystem::path& file) {
 }  // namespace
 
 TMeasuredRun RunMeasured(const std::filesystem::path& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& scratch, std::size_t addressSpace) {
+                         const std::filesystem::path& scratch, std::size_t addressSpace,
+                         std::size_t openFiles) {
     std::vector<std::string> words{
-        PRLIMIT_PATH, "--as=" + (addressSpace > 0 ? std::to_string(addressSpace) : std::string("unlimited")),
-        "--", program.string()};
+        PRLIMIT_PATH, "--as=" + (addressSpace > 0 ? std::to_string(addressSpace) : std::string("unlimited"))};
+    if (openFiles > 0) {
+        words.push_back("--nofile=" + std::to_string(openFiles));
+    }
+    words.insert(words.end(), {"--", program.string()});
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) {

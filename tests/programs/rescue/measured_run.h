@@ -16,6 +16,7 @@ struct TMeasuredRun {
 
 // The program runs through prlimit with at most `addressSpace` bytes of address space
 // (0: no bound), so that a program that grows without end fails alone rather than with
-// the machine.
+// the machine, and at most `openFiles` descriptors open at once (0: the test's own bound).
 TMeasuredRun RunMeasured(const std::filesystem::path& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& scratch, std::size_t addressSpace);
+                         const std::filesystem::path& scratch, std::size_t addressSpace,
+                         std::size_t openFiles = 0);
