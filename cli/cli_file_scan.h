@@ -1,11 +1,12 @@
 #pragma once
-// How the command-line tools scan a file: 1 MiB read at a time, each block matched as
-// soon as it has arrived, with the bytes that end the block before in front so that a
-// signature across two blocks is still found. The kernel's read-ahead fetches the
-// next part of the file from the disk while a block is matched. On Linux a file is
-// read through its descriptor, its holes skipped where the file system tells where
-// they are; on Windows the engine's ScanFile reads it. The window program keeps
-// ScanFile's own 32,000-byte blocks.
+// How the command-line tools scan a file: 1 MiB read at a time into the engine's
+// TMatchStream, which matches each block as soon as it has arrived, with the bytes that
+// end the block before in front so that a signature across two blocks is still found.
+// The kernel's read-ahead fetches the next part of the file from the disk while a block
+// is matched. On Linux a file is read through its descriptor, its holes matched as zeros
+// without being read where the file system tells where they are; on Windows the engine's
+// ScanFile reads it. The window program keeps ScanFile's own 32,000-byte blocks. Both
+// match against the loaded SignatureTable.
 
 #include "bcs_scan.h"
 

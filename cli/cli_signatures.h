@@ -20,7 +20,8 @@ class TLoadedSignatures {
     TLoadedSignatures(const TLoadedSignatures&) = delete;
     TLoadedSignatures& operator=(const TLoadedSignatures&) = delete;
 
-    // Loads `path`; false, after saying why on `err`, when it cannot be loaded.
+    // Loads `path` (read once, the signatures built from those bytes: LoadSignatures); false,
+    // after saying why on `err`, when it cannot be loaded.
     bool Load(const std::filesystem::path& path, std::ostream& err);
     // Loads `path` for a scan: also false, after saying so, when it holds no
     // signature, since against none every file would pass and the scan proves nothing.

@@ -25,6 +25,8 @@
 // and C3, and the signature is found at offset 1.
 
 #include "bcs_format.h"
+#include "bcs_signatures.h"
+#include "bcs_stream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,44 +37,29 @@
 #include <vector>
 
 class TReadOnlyFile;
-class TPatternSearch;
 
-// The signatures of the last successful load, in file order, with their search.
-struct TSignatureTable {
-    TSignatureTable();
-    ~TSignatureTable();
-    std::vector<TSignatureEntry> Entries;
-    std::unique_ptr<TPatternSearch> Search;
-};
+// The window program's name for the signatures of a load.
+using TSignatureTable = TSignatures;
 
-// Present from a LoadSignatures that returned true until FreeSignatures.
+// The signatures of the last successful load, in file order, with their search:
+// present from a LoadSignatures that returned true until FreeSignatures.
 extern std::unique_ptr<TSignatureTable> SignatureTable;
 // Signature records read by the last load, header excluded.
 extern std::size_t SignatureCount;
 
-// More signature records than any real file holds: a load stops there, so that an
-// endless source (a device, a pipe that never ends) cannot take all memory.
-inline constexpr std::size_t kMaxSignatureRecords = 1'000'000;
+// SignatureTable, or no signatures at all while none is loaded.
+const TSignatures& LoadedSignatures();
 
-// Why a load returned false.
-enum class TLoadFailure { None, Open, Read, CutRecord, TooManyRecords };
-
-// Reads and compiles the signature file into a new SignatureTable, reading to the
-// end of the file (a pipe is waited for). False, with no table, when the file
-// cannot be opened or read, ends inside a record after the first one, or holds more
-// than kMaxSignatureRecords signature records; `failure` then says which. A file
-// shorter than one record, or the header alone, loads with no signature. Throws
-// EConvertError for a bad pair, leaving no table.
+// Reads the signature file once, to its end (a pipe is waited for), and builds a new
+// SignatureTable from its bytes (SignaturesFromBytes). False, with no table, when the
+// file cannot be opened or read, ends inside a record after the first one, or goes on
+// past kMaxSignatureFileSize; `failure` then says which. A file shorter than one
+// record, or the header alone, loads with no signature. Throws EConvertError for a bad
+// pair, leaving no table.
 bool LoadSignatures(const std::filesystem::path& path, TLoadFailure& failure);
 bool LoadSignatures(const std::filesystem::path& path);
 // Releases the table, if any.
 void FreeSignatures();
-
-// The answer for one file.
-struct TVirusInfo {
-    bool Found = false;
-    std::string VirusName;  // Windows-1252; empty when nothing matched
-};
 
 // The working buffer of a run: 16 MiB, reused for every file. Its bytes are not
 // cleared, so memory the scans never reach is never touched.
@@ -91,34 +78,24 @@ inline TFileBuffer AllocateFileBuffer() {
     return TFileBuffer();
 }
 
-// The smallest buffer ScanFile accepts.
-inline constexpr std::size_t kMinFileBufferSize = 256;
-
-// How many bytes of a block are kept in front of the next one, so that a signature
-// that straddles two blocks is still seen whole.
-inline constexpr std::size_t kCarriedBytes = kMaxPatternLength - 1;
-
-// Scans one file against SignatureTable, all of its bytes whatever its size, using
-// `buffer` (kFileBufferSize in a run; at least kMinFileBufferSize), reading at most
-// `blockSize` bytes at a time (a tool that reads in larger blocks gives a buffer of
-// kCarriedBytes + 64 + blockSize bytes).
+// Scans one file against `signatures`, all of its bytes whatever its size, through a
+// TMatchStream over `buffer` (kFileBufferSize in a run; at least kMinFileBufferSize),
+// reading at most `blockSize` bytes at a time (a tool that reads in larger blocks gives a
+// buffer of kCarriedBytes + 64 + blockSize bytes).
 // True when the file was opened and read to its end, `info` then holding the answer;
 // false when it cannot be opened or read or the buffer is too small, `info` left
 // untouched.
-bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info,
-              std::size_t blockSize = kReadBlockSize);
+bool ScanFile(const TSignatures& signatures, const std::filesystem::path& path,
+              std::span<std::uint8_t> buffer, TVirusInfo& info, std::size_t blockSize = kReadBlockSize);
 // The same for a file already open, read from its current position to its end: what a
 // cleaning erases is then the very file that was read, whatever its path names meanwhile.
+bool ScanFile(const TSignatures& signatures, TReadOnlyFile& file, std::span<std::uint8_t> buffer,
+              TVirusInfo& info, std::size_t blockSize = kReadBlockSize);
+// Both against SignatureTable.
+bool ScanFile(const std::filesystem::path& path, std::span<std::uint8_t> buffer, TVirusInfo& info,
+              std::size_t blockSize = kReadBlockSize);
 bool ScanFile(TReadOnlyFile& file, std::span<std::uint8_t> buffer, TVirusInfo& info,
               std::size_t blockSize = kReadBlockSize);
-
-// Reads the next block of the file, at most `blockSize` bytes, into
-// buffer[count...], adding to `count`; `atEnd` tells whether the file had ended.
-// Returns 0, or the system's error code of a failed read, or kNoRoomToRead when
-// `count` leaves no room in the buffer.
-inline constexpr int kNoRoomToRead = -2;
-int ReadFileToBuffer(TReadOnlyFile& file, std::span<std::uint8_t> buffer, std::size_t& count, bool& atEnd,
-                     std::size_t blockSize = kReadBlockSize);
 
 // Matches bytes held in memory against SignatureTable and fills `info`.
 void MatchSignatures(std::span<const std::uint8_t> data, TVirusInfo& info);

@@ -54,9 +54,10 @@ int PrintSummaryTable(const std::wstring& folder, TConsoleText& out) {
     return reading->problems.empty() ? kExitNothingFound : kExitNotChecked;
 }
 
-// The program's run on the held signature file, or the line that says why there is none;
-// a signature file that does not load ends it with that line.
-void RunOrRefuse(const TConsoleOptions& options, const THeldSignatureFile& signatures, TRunKind kind,
+// The program's run on the bytes of the signature file, or the line that says why there
+// is none; a signature file that does not load ends it with that line. A detection with a
+// file nobody vouched for runs, after a line that says why it cannot vouch for the machine.
+void RunOrRefuse(const TConsoleOptions& options, const TSignatureFileBytes& signatures, TRunKind kind,
                  TConsoleText& out, TConsoleTally& tally) {
     try {
         if (!signatures.Fingerprint()) {
@@ -67,7 +68,11 @@ void RunOrRefuse(const TConsoleOptions& options, const THeldSignatureFile& signa
                                   options.fingerprint));
             tally.cleaningRefused = true;
         } else {
-            RunConsoleCleaner(options, out, tally);
+            if (tally.trust == TSignatureTrust::Unknown) {
+                out.Write(UnvouchedDetectionText(*signatures.Fingerprint(),
+                                                 SCOURWELL_SHIPPED_SIGNATURES_SHA256, options.fingerprint));
+            }
+            RunConsoleCleaner(options, signatures.Bytes(), out, tally);
         }
     } catch (const EConvertError&) {
         // The signature file does not load; nothing was scanned yet.
@@ -105,10 +110,10 @@ void SearchDamage(const TConsoleOptions& options, TConsoleText& out, TConsoleTal
     tally.damage = SearchDestroyedDocuments(tops, out);
 }
 
-// The run itself, once the signature file is held: refused, or the program's run; then,
+// The run itself, once the signature file is read: refused, or the program's run; then,
 // with /degats, the search for destroyed documents.
-TConsoleTally RunOnHeldSignatures(const TConsoleOptions& options, const THeldSignatureFile& signatures,
-                                  TConsoleText& out) {
+TConsoleTally RunOnSignatures(const TConsoleOptions& options, const TSignatureFileBytes& signatures,
+                              TConsoleText& out) {
     const TRunKind kind = options.clean ? TRunKind::Cleaning : TRunKind::Detection;
     TConsoleTally tally;
     tally.trust = TrustOf(signatures.Fingerprint(), SCOURWELL_SHIPPED_SIGNATURES_SHA256, options.fingerprint);
@@ -124,8 +129,8 @@ int Clean(const TConsoleOptions& options, TConsoleText& out) {
                            L"" SCOURWELL_PRODUCT_VERSION_TEXT L" - ") +
               (options.clean ? L"nettoyage" : L"détection") + L"\n");
     const std::size_t runStart = out.Written().size();
-    const THeldSignatureFile signatures(SignatureFilePath(ProgramPath()));
-    const TConsoleTally tally = RunOnHeldSignatures(options, signatures, out);
+    const TSignatureFileBytes signatures(SignatureFilePath(ProgramPath()));
+    const TConsoleTally tally = RunOnSignatures(options, signatures, out);
     const std::wstring runLines = out.Written().substr(runStart);
     TCleanerOutcome outcome = RunOutcome(options.clean, tally);
     int code = CleanerExitCode(outcome);

@@ -19,15 +19,32 @@ TSignatureTrust TrustOf(const std::optional<std::wstring>& fingerprint, std::wst
     return *fingerprint == shipped ? TSignatureTrust::Shipped : TSignatureTrust::Unknown;
 }
 
-std::wstring RefusalText(const std::wstring& fingerprint, std::wstring_view shipped,
-                         const std::optional<std::wstring>& vouched) {
+namespace {
+
+// Both fingerprints, and how to vouch for a file of one's own.
+std::wstring FingerprintLines(const std::wstring& fingerprint, std::wstring_view shipped,
+                              const std::optional<std::wstring>& vouched) {
     const std::wstring expected =
         vouched ? L"celle donnée par /empreinte: est " + *vouched
                 : L"celle du sf.dat livré avec le programme est " + std::wstring(shipped);
-    return L"Nettoyage refusé : le fichier de signatures sf.dat n'est pas celui attendu, rien n'a été "
-           L"supprimé.\nSon empreinte SHA-256 est " +
-           fingerprint + L" ;\n" + expected +
+    return L"Son empreinte SHA-256 est " + fingerprint + L" ;\n" + expected +
            L".\nPour un fichier de signatures à vous, donnez son empreinte avec /empreinte:.\n";
+}
+
+}  // namespace
+
+std::wstring RefusalText(const std::wstring& fingerprint, std::wstring_view shipped,
+                         const std::optional<std::wstring>& vouched) {
+    return L"Nettoyage refusé : le fichier de signatures sf.dat n'est pas celui attendu, rien n'a été "
+           L"supprimé.\n" +
+           FingerprintLines(fingerprint, shipped, vouched);
+}
+
+std::wstring UnvouchedDetectionText(const std::wstring& fingerprint, std::wstring_view shipped,
+                                    const std::optional<std::wstring>& vouched) {
+    return L"Vérification impossible : le fichier de signatures sf.dat n'est pas celui attendu, un fichier "
+           L"infecté peut ne pas être reconnu.\n" +
+           FingerprintLines(fingerprint, shipped, vouched);
 }
 
 TCleanerOutcome RunOutcome(bool clean, const TConsoleTally& tally) {
@@ -35,9 +52,11 @@ TCleanerOutcome RunOutcome(bool clean, const TConsoleTally& tally) {
         return {.notChecked = true};
     }
     const TSweepTally& sweep = tally.sweep;
+    // With signatures nobody vouched for, "nothing found" proves nothing.
     return {.found = sweep.hits > 0,
-            .notChecked = sweep.unexamined > 0 || sweep.passedOver > 0 || sweep.unlisted > 0 ||
-                          tally.foldersMissing > 0 || (tally.damage && tally.damage->unlisted > 0),
+            .notChecked = tally.trust == TSignatureTrust::Unknown || sweep.unexamined > 0 ||
+                          sweep.passedOver > 0 || sweep.unlisted > 0 || tally.foldersMissing > 0 ||
+                          (tally.damage && tally.damage->unlisted > 0),
             .remains = clean && tally.erased < sweep.hits};
 }
 

@@ -12,7 +12,7 @@
 enum class TSignatureTrust {
     Shipped,  // the sf.dat this build ships (its SHA-256 is written into the program)
     Vouched,  // the one whose SHA-256 /empreinte: gives
-    Unknown,  // neither: a cleaning is refused, a detection says so
+    Unknown,  // neither: a cleaning is refused, a detection says so and gives 2
     Unread,   // it could not be read: there is nothing to run
 };
 
@@ -23,6 +23,10 @@ TSignatureTrust TrustOf(const std::optional<std::wstring>& fingerprint, std::wst
 // The line that refuses a cleaning, giving both fingerprints.
 std::wstring RefusalText(const std::wstring& fingerprint, std::wstring_view shipped,
                          const std::optional<std::wstring>& vouched);
+// The line before a detection with a signature file nobody vouched for, which can then
+// not say the machine is clean (its code is 2), giving both fingerprints.
+std::wstring UnvouchedDetectionText(const std::wstring& fingerprint, std::wstring_view shipped,
+                                    const std::optional<std::wstring>& vouched);
 
 // What one run of the console cleaner counted.
 struct TConsoleTally {

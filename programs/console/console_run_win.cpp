@@ -11,6 +11,7 @@
 #include "removal_win.h"
 #include "run_plan.h"
 #include "scan_run.h"
+#include "signature_bytes_engine.h"
 #include "startup_policy.h"
 #include "windows_path.h"
 
@@ -84,7 +85,8 @@ bool RunsAsAdministratorOrSystem() {
     return member;
 }
 
-void RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& out, TConsoleTally& tally) {
+void RunConsoleCleaner(const TConsoleOptions& options, std::span<const std::uint8_t> signatureFile,
+                       TConsoleText& out, TConsoleTally& tally) {
     TSystemFolders folders(kConsoleRun);
     // Start-up values may launch a file of the four folders or of a profile's temporary
     // folder; a file of a folder named on the command line (a share) has none here. A hit
@@ -130,7 +132,7 @@ void RunConsoleCleaner(const TConsoleOptions& options, TConsoleText& out, TConso
     };
     const TRunPlan plan = options.clean ? CleaningPlan(std::move(removals)) : DetectionPlan();
     TConsoleReport report(out);
-    TSignatureEngine engine(SignatureFilePath(ProgramPath()));
+    TSignatureBytesEngine engine(signatureFile);
     if (const std::optional<TSweepTally> sweep = PerformRun(plan, report, nullptr, folders, engine, more)) {
         tally.signaturesLoaded = true;
         tally.sweep = *sweep;

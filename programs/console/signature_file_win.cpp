@@ -6,23 +6,26 @@
 
 #include <array>
 #include <cstdio>
-#include <vector>
 
+#include "bcs_file.h"
+#include "bcs_signatures.h"
 #include "extended_path_win.h"
 
 namespace {
 
-// The SHA-256 of what `file` holds from its current position on, or nullopt.
-std::optional<std::wstring> Sha256(HANDLE file) {
+// The SHA-256 of `bytes`, or nullopt.
+std::optional<std::wstring> Sha256(std::span<const std::uint8_t> bytes) {
     BCRYPT_ALG_HANDLE algorithm = nullptr;
     BCRYPT_HASH_HANDLE hash = nullptr;
     std::array<UCHAR, 32> digest{};
-    std::vector<UCHAR> chunk(64 * 1024);
     bool done = BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0));
     done = done && BCRYPT_SUCCESS(BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0));
-    for (DWORD got = 1; done && got > 0;) {
-        done = ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) &&
-               BCRYPT_SUCCESS(BCryptHashData(hash, chunk.data(), got, 0));
+    // BCryptHashData takes its length in 32 bits and its input as writable.
+    constexpr std::size_t kPiece = 1u << 30;
+    for (std::size_t at = 0; done && at < bytes.size(); at += kPiece) {
+        const std::size_t size = std::min(kPiece, bytes.size() - at);
+        done = BCRYPT_SUCCESS(
+            BCryptHashData(hash, const_cast<UCHAR*>(bytes.data() + at), static_cast<ULONG>(size), 0));
     }
     done =
         done && BCRYPT_SUCCESS(BCryptFinishHash(hash, digest.data(), static_cast<ULONG>(digest.size()), 0));
@@ -46,28 +49,32 @@ std::optional<std::wstring> Sha256(HANDLE file) {
 
 }  // namespace
 
-THeldSignatureFile::THeldSignatureFile(const std::wstring& path) {
-    // Shared with readers only: the run's own load reads it again by its name, and no
-    // one may write, rename or delete it while we hold it.
-    const HANDLE file = CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    handle_ = file == INVALID_HANDLE_VALUE ? nullptr : file;
-    if (!handle_) {
+TSignatureFileBytes::TSignatureFileBytes(const std::wstring& path) {
+    // Shared with readers only while it is read, so that no writer cuts the read short.
+    const HANDLE handle = CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
         why_ = L"(fichier absent ou illisible)";
         return;
     }
-    fingerprint_ = Sha256(file);
+    TReadOnlyFile file;
+    file.Adopt(reinterpret_cast<std::intptr_t>(handle));
+    switch (ReadSignatureFile(file, bytes_)) {
+        case TLoadFailure::None:
+            break;
+        case TLoadFailure::TooManyRecords:
+            why_ = L"(fichier plus grand qu'aucun fichier de signatures)";
+            return;
+        default:
+            why_ = L"(fichier absent ou illisible)";
+            return;
+    }
+    fingerprint_ = Sha256(bytes_);
     if (!fingerprint_) {
         why_ = L"(empreinte impossible à calculer)";
     }
 }
 
-THeldSignatureFile::~THeldSignatureFile() {
-    if (handle_) {
-        CloseHandle(handle_);
-    }
-}
-
-std::wstring THeldSignatureFile::FingerprintText() const {
+std::wstring TSignatureFileBytes::FingerprintText() const {
     return fingerprint_ ? *fingerprint_ : why_;
 }

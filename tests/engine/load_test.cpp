@@ -116,6 +116,52 @@ TEST_F(LoadSignaturesTest, NewLoadReplacesTheOldTable) {
     EXPECT_EQ(SignatureTable->Entries[0].VirusName, "Only");
 }
 
+// Signatures are a value built from a file's bytes: two live side by side, each
+// answering with its own entries through a match stream, and neither is the process's
+// table; bytes that a load refuses give none, and say why.
+TEST(SignaturesFromBytes, EachValueAnswersWithItsOwnSignatures) {
+    TBytes cut = SignatureFile({{"Alpha", "41424344"}});
+    cut.pop_back();
+    const struct {
+        const char* name;
+        TBytes bytes;
+        TLoadFailure failure;
+        std::size_t count;
+        const char* found;  // in "..ABCD..EFGH.."
+    } cases[] = {
+        {"one signature", SignatureFile({{"Alpha", "41424344"}}), TLoadFailure::None, 1, "Alpha"},
+        {"file order decides", SignatureFile({{"Beta", "45464748"}, {"Alpha", "41424344"}}),
+         TLoadFailure::None, 2, "Beta"},
+        {"none", SignatureFile({}), TLoadFailure::None, 0, ""},
+        {"a record cut short", cut, TLoadFailure::CutRecord, 0, nullptr},
+    };
+    std::vector<std::pair<const char*, TSignatures>> values;  // what each finds, and its signatures
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLoadFailure failure = TLoadFailure::Open;
+        std::optional<TSignatures> signatures = SignaturesFromBytes(c.bytes, failure);
+        EXPECT_EQ(failure, c.failure);
+        ASSERT_EQ(signatures.has_value(), c.found != nullptr);
+        if (signatures) {
+            EXPECT_EQ(signatures->Entries.size(), c.count);
+            values.emplace_back(c.found, std::move(*signatures));
+        }
+    }
+    EXPECT_EQ(SignatureTable, nullptr);
+    const TBytes data = BytesOf("..ABCD..EFGH..");
+    std::vector<std::uint8_t> buffer(kMinFileBufferSize);
+    for (const auto& [found, signatures] : values) {
+        SCOPED_TRACE(found);
+        TMatchStream stream(signatures, buffer);
+        std::copy(data.begin(), data.end(), stream.Block());
+        stream.Match(data.size());
+        TVirusInfo info{true, "stale"};
+        stream.Report(info);
+        EXPECT_EQ(info.VirusName, found);
+        EXPECT_EQ(info.Found, *found != '\0');
+    }
+}
+
 #ifndef _WIN32
 // A pipe gives its bytes when its writer sends them: the load waits for them all.
 TEST_F(LoadSignaturesTest, SignatureFileReadFromAPipeThatIsSlowToWrite) {

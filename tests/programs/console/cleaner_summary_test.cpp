@@ -40,7 +40,7 @@ class SummaryTest : public CleanerTest {
 // line break: the next run's block still starts on a line of its own, and is the one
 // the table shows; the cut block counts for nobody.
 TEST_F(SummaryTest, ARunAfterACutBlockIsTheOneTheTableShows) {
-    ASSERT_EQ(RunCleaner({L"/journal:" + journal.wstring()}).exitCode, 1u);
+    ASSERT_EQ(RunCleaner({L"/journal:" + journal.wstring(), VouchedSignatures()}).exitCode, 1u);
     Append(journal, Utf8(L"===== Brindlecove Scourwell =====\r\nMachine : AUTRE-PC\r\nCompte : X\\Y\r\n"
                          L"Date : 2026-12-15 08:00:00\r\nVersion : 1.0.0\r\nSignatures (SHA-256) : 00\r\n"
                          L"Mode : nettoyage\r\nVirus Test trouvé dans C:\\WINDOWS\\sys"));
@@ -64,7 +64,7 @@ TEST_F(SummaryTest, ARunAfterACutBlockIsTheOneTheTableShows) {
 // that is no journal are named, and the table is still made, with code 2.
 TEST_F(SummaryTest, EveryJournalIsReadOrNamed) {
     const fs::path utf8 = journals / L"utf8.tmp";
-    ASSERT_EQ(RunCleaner({L"/journal:" + utf8.wstring()}).exitCode, 1u);
+    ASSERT_EQ(RunCleaner({L"/journal:" + utf8.wstring(), VouchedSignatures()}).exitCode, 1u);
     std::string bytes = FileBytes(utf8);
     fs::remove(utf8);
     ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF"));

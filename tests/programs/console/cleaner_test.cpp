@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using runstest::Folder;
 
 TEST_F(CleanerTest, DetectionListsEveryInfectedFileChangesNothingAndShowsNoWindow) {
-    const TCleanerRun run = RunCleaner({L"/dossier:" + share});
+    const TCleanerRun run = RunCleaner({L"/dossier:" + share, VouchedSignatures()});
     EXPECT_EQ(run.exitCode, 1u) << run.output;
     for (const std::wstring& file : {system32File, tempFile, shareFile, profileFile}) {
         EXPECT_NE(run.output.find(HitLine(file)), std::string::npos) << Utf8(file) << "\n" << run.output;
@@ -72,7 +72,8 @@ TEST_F(CleanerTest, WithoutSignaturesItSaysItCouldNotCheckAndTouchesNothing) {
 }
 
 TEST_F(CleanerTest, AJournalThatCannotBeWrittenIsSaidAndAddsEight) {
-    const TCleanerRun run = RunCleaner({L"/journal:" + temp + L"scourwell-absent\\journaux\\pc.log"});
+    const TCleanerRun run =
+        RunCleaner({L"/journal:" + temp + L"scourwell-absent\\journaux\\pc.log", VouchedSignatures()});
     EXPECT_EQ(run.exitCode, 1u + 8u) << run.output;
     EXPECT_TRUE(Contains(run.output, L"Journal non écrit : ")) << run.output;
 }
@@ -81,7 +82,7 @@ TEST_F(CleanerTest, JournalsOfTwoRunsMakeOneLineOfTheTable) {
     const fs::path journals = fs::path(temp) / L"scourwell-journaux";
     fs::create_directories(journals);
     const std::wstring journal = (journals / L"pc.log").wstring();
-    EXPECT_EQ(RunCleaner({L"/journal:" + journal}).exitCode, 1u);
+    EXPECT_EQ(RunCleaner({L"/journal:" + journal, VouchedSignatures()}).exitCode, 1u);
     EXPECT_EQ(RunCleaner({L"/nettoyer", VouchedSignatures(), L"/journal:" + journal}).exitCode, 1u);
     std::ifstream in(fs::path(journal), std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
@@ -115,8 +116,8 @@ TEST_F(CleanerTest, TwoRunsWritingOneJournalAtOnceEachLeaveAWholeBlock) {
     fs::create_directories(journals);
     const std::wstring journal = (journals / L"commun.log").wstring();
     TCleanerRun first, second;
-    std::thread other([&] { second = RunCleaner({L"/journal:" + journal}); });
-    first = RunCleaner({L"/journal:" + journal});
+    std::thread other([&] { second = RunCleaner({L"/journal:" + journal, VouchedSignatures()}); });
+    first = RunCleaner({L"/journal:" + journal, VouchedSignatures()});
     other.join();
     const TCleanerRun table = RunCleaner({L"/bilan:" + journals.wstring()});
     std::ifstream in(fs::path(journal), std::ios::binary);

@@ -90,7 +90,7 @@ TEST_F(CleanerTest, OnlyTheShippedOrTheVouchedSignatureFileCleans) {
          true, false},
         {"a vouched file that does not load", TSignatures::TestsBadPair, TVouch::ThisFile, true, 2, false,
          false, false},
-        {"a detection on a file of one's own", TSignatures::Tests, TVouch::None, false, 1, false, false,
+        {"a detection on a file of one's own", TSignatures::Tests, TVouch::None, false, 2, false, false,
          true},
         // Last: it erases what the others look for.
         {"a file of one's own, vouched for", TSignatures::Tests, TVouch::ThisFile, true, 1, true, false,
@@ -128,6 +128,57 @@ TEST_F(CleanerTest, OnlyTheShippedOrTheVouchedSignatureFileCleans) {
         EXPECT_TRUE(Contains(written, L"Signatures (SHA-256) : " + actual + L"\r\n")) << written;
     }
     fs::remove(journal);
+}
+
+// A detection with a signature file nobody vouched for runs and lists what it finds, but
+// cannot say the machine is clean: a line says why, with both fingerprints, and the code
+// is 2. One bit changed in the shipped file no longer knows the EICAR test file beside
+// the worms: without that line and code it would say "nothing found".
+TEST_F(CleanerTest, ADetectionWithASignatureFileNobodyVouchedForCannotSayTheMachineIsClean) {
+    const fs::path eicar = fs::path(temp) / L"scourwell-eicar.com";
+    const std::string eicarBytes = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
+    std::ofstream(eicar, std::ios::binary)
+        .write(eicarBytes.data(), static_cast<std::streamsize>(eicarBytes.size()));
+    struct Case {
+        const char* name;
+        TSignatures signatures;
+        TVouch vouch;
+        unsigned code;
+        bool saysWhy;
+        bool eicarFound;
+        bool wormsFound;
+    };
+    const Case cases[] = {
+        {"the shipped file", TSignatures::Shipped, TVouch::None, 1, false, true, false},
+        {"one bit changed in the shipped file", TSignatures::ShippedBitFlipped, TVouch::None, 2, true, false,
+         false},
+        {"a file of one's own, not vouched for", TSignatures::Tests, TVouch::None, 2, true, false, true},
+        {"a file of one's own, vouched for", TSignatures::Tests, TVouch::ThisFile, 1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSignatures(c.signatures);
+        const std::wstring actual = FileSha256(runstest::SignatureFileBesideProgram());
+        std::vector<std::wstring> arguments;
+        if (c.vouch == TVouch::ThisFile) {
+            arguments.push_back(L"/empreinte:" + actual);
+        }
+        const TCleanerRun run = RunCleaner(arguments);
+        EXPECT_EQ(run.exitCode, c.code) << run.output;
+        EXPECT_EQ(Contains(run.output,
+                           L"Vérification impossible : le fichier de signatures sf.dat n'est pas "
+                           L"celui attendu, un fichier infecté peut ne pas être reconnu.\r\nSon "
+                           L"empreinte SHA-256 est " +
+                               actual + L" ;\r\n"),
+                  c.saysWhy)
+            << run.output;
+        EXPECT_EQ(Contains(run.output, L"trouvé dans " + eicar.wstring()), c.eicarFound) << run.output;
+        EXPECT_EQ(run.output.find(HitLine(system32File)) != std::string::npos, c.wormsFound) << run.output;
+        EXPECT_TRUE(fs::exists(eicar));
+        EXPECT_TRUE(fs::exists(system32File));
+        EXPECT_TRUE(systemValue.Exists());
+    }
+    fs::remove(eicar);
 }
 
 }  // namespace

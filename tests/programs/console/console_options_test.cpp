@@ -130,6 +130,8 @@ TEST(ConsoleExitCode, TheMostSeriousOutcomeWins) {
         {"a detection never says what remains", false, true, 2, 1, 0, 0, kExitNotChecked},
         {"a cleaning refused", true, true, 0, 0, 0, 0, kExitNotChecked},
         {"an unexpected error", true, true, 1, 0, 1, 0, kExitNotChecked},
+        {"unvouched signatures: nothing found proves nothing", false, true, 0, 0, 0, 0, kExitNotChecked},
+        {"unvouched signatures: found, but not all checked", false, true, 2, 0, 0, 0, kExitNotChecked},
     };
     for (const Case& c : cases) {
         TConsoleTally tally;
@@ -138,6 +140,9 @@ TEST(ConsoleExitCode, TheMostSeriousOutcomeWins) {
         tally.erased = c.erased;
         tally.foldersMissing = c.missingFolders;
         tally.cleaningRefused = std::string_view(c.name) == "a cleaning refused";
+        if (std::string_view(c.name).starts_with("unvouched signatures")) {
+            tally.trust = TSignatureTrust::Unknown;
+        }
         if (std::string_view(c.name) == "an unexpected error") {
             tally.failure = L"mémoire insuffisante";
         }
@@ -216,9 +221,11 @@ TEST(ConsoleTrust, ACleaningNeedsTheShippedOrTheVouchedFile) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TrustOf(c.fingerprint, shipped, c.vouched), c.trust);
     }
-    const std::wstring refusal = RefusalText(other, shipped, std::nullopt);
-    EXPECT_NE(refusal.find(other), std::wstring::npos);
-    EXPECT_NE(refusal.find(shipped), std::wstring::npos);
+    for (const std::wstring& text :
+         {RefusalText(other, shipped, std::nullopt), UnvouchedDetectionText(other, shipped, std::nullopt)}) {
+        EXPECT_NE(text.find(other), std::wstring::npos);
+        EXPECT_NE(text.find(shipped), std::wstring::npos);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""ScourwellCmd.exe against folders that a user who owns them can re-point while it runs.
+"""ScourwellCmd.exe against folders that a user who owns them can re-point while it runs,
+and against a signature file put in place of the one it hashed.
 
 The links are made on the Linux side, where Wine shows a symbolic link to a folder as
 a link to that folder; a watcher on the Linux side re-points a link the moment the
@@ -186,6 +187,38 @@ def case_a_relative_profile_path_is_not_walked(machine):
     code, output = machine.clean(cwd=machine.path("cwd"))
     check("scourwell-relatif" not in output, "a folder was taken from the current folder", output)
     check(code in (0, 1), "exit code %d" % code, output)
+
+
+def signature_file(name, text):
+    """sf.dat holding one signature: a header record, then the scrambled name and pattern."""
+    def record(name, text):
+        scrambled = lambda data: bytes(byte ^ 0x6B for byte in data)
+        return (bytes([len(name)]) + scrambled(name).ljust(64, b"\0") + bytes([len(text)])
+                + scrambled(text).ljust(255, b"\0"))
+    return record(b"", b"") + record(name, text)
+
+
+def case_a_signature_file_put_in_its_place_after_its_hash_is_never_read(machine):
+    """The moment the cleaner opens the shipped sf.dat, another file is put in its place
+    (on a share whose server ignores the sharing the cleaner asks for, a writer could do
+    the same): its signature names a clean document of the share. The cleaner cleans with
+    the bytes it hashed, never opens the other file, and the document stays."""
+    document = machine.write("share/rapport.doc", b"Rapport annuel de la societe")
+    other = machine.write("other-sf.dat", signature_file(b"Faux.Virus", b"Rapport annuel".hex().encode()))
+    signatures = os.path.join(machine.bin, "sf.dat")
+    swap = OnOpen(signatures, lambda: os.rename(other, signatures))
+    read_again = OnOpen(other, lambda: None)
+    try:
+        code, output = machine.clean("/nettoyer", "/dossier:" + windows_path(machine.path("share")))
+    finally:
+        swap.close()
+        read_again.close()
+    check(swap.fired, "the cleaner never opened sf.dat", output)
+    check(not read_again.fired, "sf.dat was opened again after its hash", output)
+    check(os.path.exists(document), "the clean document was erased", output)
+    check("Faux.Virus" not in output and "Nettoyage refusé" not in output,
+          "the run did not clean with the hashed signatures", output)
+    check(code in (0, 2), "exit code %d" % code, output)
 
 
 def main():
