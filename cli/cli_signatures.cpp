@@ -81,7 +81,7 @@ bool TLoadedSignatures::Load(const std::filesystem::path& path, std::ostream& er
             return true;
         }
         err << program_ << words.cannotLoad << name << words.colon << Describe(failure, words) << "\n";
-    } catch (const EConvertError& error) {
+    } catch (const EBadPatternPair& error) {
         err << program_ << words.cannotLoad << name << words.colon << Printable(error.what()) << "\n";
     }
     return false;

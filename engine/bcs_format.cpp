@@ -44,7 +44,7 @@ std::string ConversionMessage(std::string_view pair) {
 
 }  // namespace
 
-EConvertError::EConvertError(std::string_view pair) : std::runtime_error(ConversionMessage(pair)) {}
+EBadPatternPair::EBadPatternPair(std::string_view pair) : std::runtime_error(ConversionMessage(pair)) {}
 
 bool IsWildcardPair(char first, char second) {
     const auto wild = [](char c) { return c == '?' || c == ' ' || c == ':'; };
@@ -59,7 +59,7 @@ std::uint8_t ConvertPair(char first, char second) {
     const int low = HexDigit(second);
     if (high < 0 || low < 0) {
         const char pair[2] = {first, second};
-        throw EConvertError(std::string_view(pair, 2));
+        throw EBadPatternPair(std::string_view(pair, 2));
     }
     return static_cast<std::uint8_t>(high * 16 + low);
 }

@@ -19,9 +19,9 @@ using TSignatureRecord = std::array<std::uint8_t, kRecordSize>;
 
 // A pair that is neither a wildcard nor two hexadecimal digits. The message is
 // UTF-8: "'$XY' n'est pas une valeur entière correcte".
-class EConvertError : public std::runtime_error {
+class EBadPatternPair : public std::runtime_error {
   public:
-    explicit EConvertError(std::string_view pair);
+    explicit EBadPatternPair(std::string_view pair);
 };
 
 // A decoded signature; names and texts are Windows-1252 bytes.
@@ -34,11 +34,11 @@ struct TSignatureEntry {
 
 // A pair is a wildcard when either of its characters is '?', a blank or ':'.
 bool IsWildcardPair(char first, char second);
-// The byte of one pair: 0 for a wildcard. Throws EConvertError for anything else.
+// The byte of one pair: 0 for a wildcard. Throws EBadPatternPair for anything else.
 std::uint8_t ConvertPair(char first, char second);
 
 // Unscrambles and converts one record; lengths above 64 and 254 are cut there.
-// Throws EConvertError on a bad pair.
+// Throws EBadPatternPair on a bad pair.
 TSignatureEntry DecodeRecord(const TSignatureRecord& record);
 // Scrambles a name and a pattern text into a record (texts cut to 64 and 254
 // characters); the bytes after each text are zero.

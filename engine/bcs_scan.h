@@ -54,7 +54,7 @@ const TSignatures& LoadedSignatures();
 // SignatureTable from its bytes (SignaturesFromBytes). False, with no table, when the
 // file cannot be opened or read, ends inside a record after the first one, or goes on
 // past kMaxSignatureFileSize; `failure` then says which. A file shorter than one
-// record, or the header alone, loads with no signature. Throws EConvertError for a bad
+// record, or the header alone, loads with no signature. Throws EBadPatternPair for a bad
 // pair, leaving no table.
 bool LoadSignatures(const std::filesystem::path& path, TLoadFailure& failure);
 bool LoadSignatures(const std::filesystem::path& path);

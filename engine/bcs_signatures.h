@@ -52,7 +52,7 @@ struct TSignatures {
 // The signatures a signature file's bytes hold. Bytes shorter than one record, or the
 // header alone, hold none. nullopt, `failure` saying why, when they end inside a record
 // after the first one (CutRecord) or go on past kMaxSignatureFileSize (TooManyRecords).
-// Throws EConvertError for a bad pair.
+// Throws EBadPatternPair for a bad pair.
 std::optional<TSignatures> SignaturesFromBytes(std::span<const std::uint8_t> bytes, TLoadFailure& failure);
 
 // The whole signature records that `size` bytes of a signature file hold, header

@@ -74,7 +74,7 @@ void RunOrRefuse(const TConsoleOptions& options, const TSignatureFileBytes& sign
             }
             RunConsoleCleaner(options, signatures.Bytes(), out, tally);
         }
-    } catch (const EConvertError&) {
+    } catch (const EBadPatternPair&) {
         // The signature file does not load; nothing was scanned yet.
         out.Write(LoadFailureText(kind) + L"\n");
         tally.signaturesLoaded = false;

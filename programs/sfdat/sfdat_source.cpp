@@ -18,7 +18,7 @@ std::optional<std::string> FindBadPair(const std::string& patternText) {
     for (std::size_t i = 0; i + 1 < patternText.size(); i += 2) {
         try {
             ConvertPair(patternText[i], patternText[i + 1]);
-        } catch (const EConvertError&) {
+        } catch (const EBadPatternPair&) {
             return "pair " + std::to_string(i / 2 + 1) + " '" + Cp1252ToUtf8(patternText.substr(i, 2)) +
                    "' is neither two hexadecimal digits nor a wildcard ('?', blank or ':')";
         }

@@ -55,7 +55,7 @@ TEST(PatternText, BadPairRaisesTheConversionErrorWithItsMessage) {
         try {
             DecodeRecord(record);
             ADD_FAILURE() << "no conversion error";
-        } catch (const EConvertError& error) {
+        } catch (const EBadPatternPair& error) {
             EXPECT_STREQ(error.what(), c.message);
         }
     }

@@ -77,7 +77,7 @@ TEST_F(LoadSignaturesTest, BadPairInAnyRecordThrowsAndLeavesNoTable) {
     auto signatures = Numbered(60);
     signatures[54].second = "41424G";
     const auto path = folder_.Write("sf.dat", SignatureFile(signatures));
-    EXPECT_THROW(LoadSignatures(path), EConvertError);
+    EXPECT_THROW(LoadSignatures(path), EBadPatternPair);
     EXPECT_EQ(SignatureTable, nullptr);
     // The file was closed: it can be replaced at once.
     EXPECT_NO_THROW(folder_.Write("sf.dat", SignatureFile(Numbered(1))));

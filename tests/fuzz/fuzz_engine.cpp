@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         } else if (SignatureTable) {
             std::abort();
         }
-    } catch (const EConvertError&) {
+    } catch (const EBadPatternPair&) {
         if (SignatureTable) {
             std::abort();
         }
