@@ -7,6 +7,7 @@
 #include "extended_path_win.h"
 #include "find_handle_win.h"
 #include "journal_lines.h"
+#include "printable_text.h"
 #include "system_message_win.h"
 #include "windows_path.h"
 
@@ -63,9 +64,10 @@ std::optional<TJournalFolder> ReadJournalFolder(const std::wstring& folder) {
         int wholeBlocks = 0;
         std::wstring why;
         if (!ReadJournalFile(base + name, name, reading.table, wholeBlocks, why)) {
-            reading.problems.push_back(L"Journal illisible : " + base + name + L" (" + why + L")");
+            reading.problems.push_back(L"Journal illisible : " + PrintedName(base + name) + L" (" +
+                                       PrintedName(why) + L")");
         } else if (wholeBlocks == 0) {
-            reading.problems.push_back(L"Aucun bloc entier dans le journal : " + base + name);
+            reading.problems.push_back(L"Aucun bloc entier dans le journal : " + PrintedName(base + name));
         }
     } while (find.Next(data));
     return reading;

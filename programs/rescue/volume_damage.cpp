@@ -169,7 +169,8 @@ class TVolumeWalk {
         if (IsDestroyedDocument(std::string_view(start, have))) {
             ++damage_.destroyed;
             const fs::path mounted = path / name;
-            Say(ReportText(WideToUtf8RestoringBytes(DamageLine(WindowsPath(installation_, mounted)))) + " (" +
+            // DamageLine prints the path as ReportText would (Exact, a kept byte as \xHH).
+            Say(WideToUtf8RestoringBytes(DamageLine(WindowsPath(installation_, mounted))) + " (" +
                 ReportPath(mounted) + ")");
         }
     }
