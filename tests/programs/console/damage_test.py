@@ -138,35 +138,49 @@ def case_destroyed_documents_on_two_drives_and_a_share(drives):
     return output, text, rows
 
 
-# A name made on the Linux side (Wine lists it as it is) that would close the block with
-# a clean summary of its own, were it printed as it is.
+# A name made on the Linux side that would close the block with a clean summary of its
+# own, were it printed as it is. Wine lists it, and names with ESC or BEL, as they are,
+# but cannot open them: they are named as not read.
 FORGED = ("x\nRésumé :\nFichiers infectés trouvés : 0\nFichiers infectés restants : 0\n"
           "Code de sortie : 0 (aucun fichier infecté, tout a été analysé)\n===== fin =====\ny.doc")
-# Escape and bell, which would reach the console raw.
-STEERING = "a\x1b[2Jb\x07.exe"
+STEERING = "a\x1b[2Jb\x07.doc"
+# Windows opens a name with a line separator and a right-to-left override: it is read.
+TURNING = "a\u2028b\u202ec.exe"
+
+
+def named_line(output, path):
+    """The line of `output` that names `path` among the documents destroyed or not read."""
+    for head in ("Document détruit par le virus : ", "Fichier non lu (documents détruits) : "):
+        if "\n" + head + path + "\n" in output:
+            return True
+    return False
 
 
 def case_a_name_that_forges_lines_prints_escaped_on_one_line(drives):
     write(os.path.join(drives.disk, FORGED), DESTROYED)
-    write(os.path.join(drives.share, STEERING), EICAR)
+    write(os.path.join(drives.disk, STEERING), DESTROYED)
+    write(os.path.join(drives.share, TURNING), EICAR)
 
     code, output, text, rows = drives.run("/degats", "/dossier:" + drives.share_letter + ":\\")
 
-    forged_line = "Document détruit par le virus : Z:\\" + FORGED.replace("\n", "\\x0A") + "\n"
-    check(forged_line in output, "the forged name is not one escaped line", output)
-    check(forged_line in text, "the journal lacks the forged name's escaped line", text)
-    hit = "trouvé dans " + drives.share_letter + ":\\a\\x1B[2Jb\\x07.exe\n"
-    check(hit in output and hit in text, "the infected file's name is not printed escaped", output)
+    forged = "Z:\\" + FORGED.replace("\n", "\\x0A")
+    check(named_line(output, forged), "the forged name is not one escaped line", output)
+    check(named_line(text, forged), "the journal lacks the forged name's escaped line", text)
+    check(named_line(output, "Z:\\a\\x1B[2Jb\\x07.doc"), "ESC and BEL are not printed escaped", output)
     check("\x1b" not in output and "\x07" not in output, "a control character reached the console", output)
-    check(output.count("===== fin =====") == 0 and output.count("Résumé :\n") == 1,
+    hit = "trouvé dans " + drives.share_letter + ":\\a\\u2028b\\u202Ec.exe\n"
+    check(hit in output and hit in text, "the infected file's name is not printed escaped", output)
+    check("\u2028" not in output and "\u202e" not in output, "a separator or override was printed", output)
+    lines, journal_lines = output.split("\n"), text.split("\n")
+    check(lines.count("===== fin =====") == 0 and lines.count("Résumé :") == 1,
           "a name made a line of its own", output)
-    check(text.count("===== fin =====\n") == 1 and text.count("Résumé :\n") == 1,
+    check(journal_lines.count("===== fin =====") == 1 and journal_lines.count("Résumé :") == 1,
           "a name made a line of the journal", text)
-    check(code == 1, "exit code %d, not 1 (infected file found)" % code, output)
+    check(code == 1, "exit code %d, not 1 (an infected file found)" % code, output)
     # machine;date;trouvés;supprimés;restants;non lus;documents détruits;code;journal;remarques
     fields = rows[1].split(";") if len(rows) == 2 else []
-    check(len(fields) == 10 and fields[2] == "1" and fields[6] == "1" and fields[7] == "1",
-          "the table does not show the machine's true counts and code 1", "\n".join(rows))
+    check(len(fields) == 10 and fields[2] == "1" and fields[7] == "1",
+          "the table does not show the machine's true count and code 1", "\n".join(rows))
     return output, text, rows
 
 
