@@ -1,5 +1,7 @@
 #include "run_texts.h"
 
+#include "printable_text.h"
+
 namespace {
 constexpr wchar_t kSignatureFileBroken[] =
     L"Le fichier de signatures sf.dat est absent, illisible ou endommagé.";
@@ -7,7 +9,25 @@ constexpr wchar_t kNothingFound[] = L"Aucun fichier contaminé par le virus Blac
 }  // namespace
 
 std::wstring HitText(const std::wstring& virusName, const std::wstring& path) {
-    return L"Virus " + virusName + L" trouvé dans " + path;
+    return L"Virus " + PrintedName(virusName) + L" trouvé dans " + PrintedName(path);
+}
+
+std::wstring NotReadText(const std::wstring& path, TUnread why) {
+    const std::wstring name = PrintedName(path);
+    if (why == TUnread::Unlisted) {
+        return L"Dossier illisible : " + name;
+    }
+    if (path.ends_with(L'\\')) {
+        return L"Dossier non analysé (un lien a pris sa place pendant l'analyse) : " + name;
+    }
+    switch (why) {
+        case TUnread::Link:
+            return L"Fichier non lu (c'est un lien, qui n'est pas suivi) : " + name;
+        case TUnread::Elsewhere:
+            return L"Fichier non lu (il mène hors du dossier analysé, par un lien) : " + name;
+        default:
+            return L"Fichier non lu : " + name;
+    }
 }
 
 std::wstring LoadFailureText(TRunKind kind) {

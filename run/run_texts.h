@@ -1,8 +1,12 @@
 // The texts a run writes into its dialog's status area. Line breaks are lone carriage
 // returns, as the program writes them; the status area shows each as a line break.
+// Every name in them is printed by PrintedName (text/printable_text.h): whatever it
+// holds, it stays within its line.
 #pragma once
 
 #include <string>
+
+#include "sweep.h"
 
 enum class TRunKind { Detection, Cleaning };
 
@@ -32,6 +36,9 @@ inline constexpr wchar_t kHitEnd[] = L"\r\r";
 
 // The report line's text for one infected file: "Virus NAME trouvé dans PATH".
 std::wstring HitText(const std::wstring& virusName, const std::wstring& path);
+// The console's line, without its line break, for a file or folder (ending in a
+// backslash) left unread, and why: "Fichier non lu : PATH", "Dossier illisible : PATH"...
+std::wstring NotReadText(const std::wstring& path, TUnread why);
 // Shown instead of a verdict when the signatures cannot be loaded or hold none.
 std::wstring LoadFailureText(TRunKind kind);
 // The verdict that replaces the report after a walk (detection, or a cleaning that

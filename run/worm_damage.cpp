@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ascii_case.h"
+#include "printable_text.h"
 
 bool IsDestroyedDocument(std::string_view content) {
     if (!content.starts_with(kDamageText)) {
@@ -25,7 +26,7 @@ bool HasTargetedExtension(std::wstring_view name) {
 }
 
 std::wstring DamageLine(std::wstring_view path) {
-    std::wstring line = L"Document détruit par le virus : " + std::wstring(path);
+    std::wstring line = L"Document détruit par le virus : " + PrintedName(path);
     if (!HasTargetedExtension(path.substr(path.find_last_of(L'\\') + 1))) {
         line += L" (extension que le virus ne vise pas : le fichier a pu être renommé depuis)";
     }

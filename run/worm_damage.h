@@ -37,6 +37,6 @@ bool IsDestroyedDocument(std::string_view content);
 bool HasTargetedExtension(std::wstring_view name);
 
 // The report line for a destroyed document at `path`, without its line break:
-// "Document détruit par le virus : PATH", with a word on an extension the payload does
-// not seek.
+// "Document détruit par le virus : PATH", the path printed by PrintedName, with a word on
+// an extension the payload does not seek.
 std::wstring DamageLine(std::wstring_view path);

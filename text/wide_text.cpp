@@ -20,9 +20,9 @@ void AppendWide(std::wstring& out, char32_t c) {
     }
 }
 
-// The code point at `i`, advancing past it: in UTF-16 a surrogate pair makes one;
-// anything else is one unit, a lone surrogate included.
-char32_t NextCodePoint(std::wstring_view wide, std::size_t& i) {
+}  // namespace
+
+char32_t NextWideCodePoint(std::wstring_view wide, std::size_t& i) {
     const auto unit = static_cast<char32_t>(wide[i++]);
     if (kUtf16 && unit >= 0xD800 && unit <= 0xDBFF && i < wide.size()) {
         const auto next = static_cast<char32_t>(wide[i]);
@@ -33,8 +33,6 @@ char32_t NextCodePoint(std::wstring_view wide, std::size_t& i) {
     }
     return unit;
 }
-
-}  // namespace
 
 std::wstring Utf8ToWideKeepingBytes(std::string_view utf8) {
     std::wstring wide;
@@ -56,7 +54,7 @@ std::string WideToUtf8RestoringBytes(std::wstring_view wide) {
     std::string utf8;
     utf8.reserve(wide.size());
     for (std::size_t i = 0; i < wide.size();) {
-        const char32_t c = NextCodePoint(wide, i);
+        const char32_t c = NextWideCodePoint(wide, i);
         if (c >= kKeptByte + 0x80 && c <= kKeptByte + 0xFF) {
             utf8 += static_cast<char>(c - kKeptByte);
         } else {
@@ -71,7 +69,7 @@ std::string WideToUtf8EscapingSurrogates(std::wstring_view wide) {
     std::string utf8;
     utf8.reserve(wide.size());
     for (std::size_t i = 0; i < wide.size();) {
-        const char32_t c = NextCodePoint(wide, i);
+        const char32_t c = NextWideCodePoint(wide, i);
         if (!IsSurrogate(c)) {
             AppendUtf8(utf8, c);
             continue;

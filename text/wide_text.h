@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// The code point at `i` (within `wide`), moving `i` past it: in UTF-16 a surrogate pair
+// makes one; anything else is one unit, a lone surrogate included.
+char32_t NextWideCodePoint(std::wstring_view wide, std::size_t& i);
 // UTF-8 as wide text. A byte that is not part of valid UTF-8 becomes the unit
 // 0xDC00 + byte, which no valid text holds, so that such a name never equals a name
 // that is text; WideToUtf8RestoringBytes gives the byte back.

@@ -20,6 +20,7 @@
 #include "console_text.h"
 #include "damage_search_win.h"
 #include "folders_win.h"
+#include "printable_text.h"
 #include "run_texts.h"
 #include "scan_run.h"
 #include "shipped_signatures.h"
@@ -36,12 +37,12 @@ int PrintSummaryTable(const std::wstring& folder, TConsoleText& out) {
     TConsoleText errors(stderr);
     const auto reading = ReadJournalFolder(folder);
     if (!reading) {
-        errors.Write(L"Dossier de journaux illisible : " + folder + L"\n");
+        errors.Write(L"Dossier de journaux illisible : " + PrintedName(folder) + L"\n");
         return kExitNotChecked;
     }
     if (reading->files == 0) {
         // No machine has written there yet: an empty table would pass for a clean fleet.
-        errors.Write(L"Aucun journal dans le dossier : " + folder + L"\n");
+        errors.Write(L"Aucun journal dans le dossier : " + PrintedName(folder) + L"\n");
         return kExitNotChecked;
     }
     if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_CHAR) {
@@ -90,7 +91,8 @@ void Guarded(TConsoleTally& tally, TConsoleText& out, TStep step) {
     } catch (const std::bad_alloc&) {
         tally.failure = L"mémoire insuffisante";
     } catch (const std::exception& error) {
-        tally.failure = Utf8ToWideKeepingBytes(error.what());
+        // Its text may name a file.
+        tally.failure = PrintedName(Utf8ToWideKeepingBytes(error.what()));
     }
     if (tally.failure) {
         out.Write(L"\nErreur imprévue : " + *tally.failure + L"\n");
@@ -141,7 +143,8 @@ int Clean(const TConsoleOptions& options, TConsoleText& out) {
                                                 runLines, options.clean, tally, code);
         std::wstring why;
         if (!AppendJournal(*options.journal, block, why)) {
-            out.Write(L"Journal non écrit : " + *options.journal + L" (" + why + L")\n");
+            out.Write(L"Journal non écrit : " + PrintedName(*options.journal) + L" (" + PrintedName(why) +
+                      L")\n");
             outcome.journalNotWritten = true;
             code = CleanerExitCode(outcome);
         }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console_text.h"
+#include "printable_text.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ std::wstring WithoutMarkers(std::wstring_view lines) {
 std::wstring JournalBlock(const TJournalHead& head, std::wstring_view lines, bool clean,
                           const TConsoleTally& tally, int exitCode) {
     std::wstring block = std::wstring(kBlockStart) + L"\n";
-    block += L"Machine : " + head.machine + L"\n";
-    block += L"Compte : " + head.account + L"\n";
+    block += L"Machine : " + PrintedName(head.machine) + L"\n";
+    block += L"Compte : " + PrintedName(head.account) + L"\n";
     block += L"Date : " + head.date + L"\n";
     block += L"Version : " + head.version + L"\n";
     block += L"Signatures (SHA-256) : " + head.signatures + L"\n";

@@ -2,6 +2,7 @@
 
 #include "ascii_case.h"
 #include "console_paths.h"
+#include "printable_text.h"
 
 namespace {
 
@@ -61,17 +62,18 @@ std::variant<TConsoleOptions, TConsoleUsageError> ParseConsoleOptions(
     for (const std::wstring& argument : arguments) {
         const std::optional<TSwitch> given = SwitchOf(argument);
         if (!given) {
-            return TConsoleUsageError{L"Argument inattendu : " + argument +
+            return TConsoleUsageError{L"Argument inattendu : " + PrintedName(argument) +
                                       L" (ScourwellCmd /? donne l'aide)."};
         }
         const bool isPath = given->name == L"JOURNAL" || given->name == L"DOSSIER" || given->name == L"BILAN";
         const bool valued = isPath || given->name == L"EMPREINTE";
         if (valued && (!given->value || given->value->empty())) {
-            return TConsoleUsageError{L"Il manque la valeur de " + argument +
+            return TConsoleUsageError{L"Il manque la valeur de " + PrintedName(argument) +
                                       L" : écrivez-la juste après le deux-points."};
         }
         if (!valued && given->value) {
-            return TConsoleUsageError{L"Le commutateur " + argument + L" ne prend pas de valeur."};
+            return TConsoleUsageError{L"Le commutateur " + PrintedName(argument) +
+                                      L" ne prend pas de valeur."};
         }
         if (isPath) {
             if (std::wstring why; !IsPathText(*given->value, why)) {
@@ -103,7 +105,7 @@ std::variant<TConsoleOptions, TConsoleUsageError> ParseConsoleOptions(
                 return TConsoleUsageError{
                     L"/empreinte: attend l'empreinte SHA-256 du fichier de signatures, 64 chiffres "
                     L"hexadécimaux (certutil -hashfile sf.dat SHA256) : " +
-                    *given->value};
+                    PrintedName(*given->value)};
             }
         } else if (given->name == L"BILAN") {
             if (options.summary) {
@@ -111,7 +113,7 @@ std::variant<TConsoleOptions, TConsoleUsageError> ParseConsoleOptions(
             }
             options.summary = given->value;
         } else {
-            return TConsoleUsageError{L"Commutateur inconnu : " + argument +
+            return TConsoleUsageError{L"Commutateur inconnu : " + PrintedName(argument) +
                                       L" (ScourwellCmd /? donne l'aide)."};
         }
     }

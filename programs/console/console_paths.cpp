@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ascii_case.h"
+#include "printable_text.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ bool IsPathText(std::wstring_view value, std::wstring& why) {
         if (c < 0x20 || std::wstring_view(L"\"<>|*?").find(c) != std::wstring_view::npos) {
             const std::wstring shown =
                 c < 0x20 ? L"un caractère de contrôle" : L"le caractère " + std::wstring(1, c);
-            why = L"« " + std::wstring(value) + L" » contient " + shown +
+            why = L"« " + PrintedName(value) + L" » contient " + shown +
                   L", qu'aucun chemin Windows ne peut contenir (un guillemet après une barre oblique "
                   L"inverse "
                   L"finale ? Écrivez C:\\dossier sans la barre finale).";
@@ -70,7 +71,7 @@ bool IsPathText(std::wstring_view value, std::wstring& why) {
 }
 
 bool IsJournalPath(std::wstring_view path, std::wstring& why) {
-    const std::wstring shown = L"Le journal « " + std::wstring(path) + L" » ";
+    const std::wstring shown = L"Le journal « " + PrintedName(path) + L" » ";
     if (path.starts_with(kDevicePrefix)) {
         why = shown + L"désigne un périphérique, pas un fichier.";
         return false;
@@ -116,7 +117,7 @@ bool IsJournalPath(std::wstring_view path, std::wstring& why) {
         }
     }
     if (NamesDevice(parts.back())) {
-        why = shown + L"désigne un périphérique (" + std::wstring(parts.back()) + L"), pas un fichier.";
+        why = shown + L"désigne un périphérique (" + PrintedName(parts.back()) + L"), pas un fichier.";
         return false;
     }
     return true;

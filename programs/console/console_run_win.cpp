@@ -8,32 +8,16 @@
 #include "extended_path_win.h"
 #include "folders_win.h"
 #include "grown_answer_win.h"
+#include "printable_text.h"
 #include "removal_win.h"
 #include "run_plan.h"
+#include "run_texts.h"
 #include "scan_run.h"
 #include "signature_bytes_engine.h"
 #include "startup_policy.h"
 #include "windows_path.h"
 
 namespace {
-
-// The line naming a file or subfolder left unread, and why.
-std::wstring NotReadLine(const std::wstring& path, TUnread why) {
-    if (why == TUnread::Unlisted) {
-        return L"Dossier illisible : " + path + L"\n";
-    }
-    if (path.ends_with(L'\\')) {
-        return L"Dossier non analysé (un lien a pris sa place pendant l'analyse) : " + path + L"\n";
-    }
-    switch (why) {
-        case TUnread::Link:
-            return L"Fichier non lu (c'est un lien, qui n'est pas suivi) : " + path + L"\n";
-        case TUnread::Elsewhere:
-            return L"Fichier non lu (il mène hors du dossier analysé, par un lien) : " + path + L"\n";
-        default:
-            return L"Fichier non lu : " + path + L"\n";
-    }
-}
 
 // The run's report, line by line, as the program writes it into its status area, and
 // each file or subfolder left unread, named. The console shows no progress.
@@ -47,7 +31,9 @@ class TConsoleReport : public TRunReport {
         }
     }
     void Append(const std::wstring& text) override { out_.Write(text); }
-    void NoteNotRead(const std::wstring& path, TUnread why) override { out_.Write(NotReadLine(path, why)); }
+    void NoteNotRead(const std::wstring& path, TUnread why) override {
+        out_.Write(NotReadText(path, why) + L"\n");
+    }
 
   private:
     TConsoleText& out_;
@@ -107,7 +93,7 @@ void RunConsoleCleaner(const TConsoleOptions& options, std::span<const std::uint
         if (const auto folder = FullFolder(given)) {
             more.push_back({*folder, true});
         } else {
-            out.Write(L"Dossier introuvable : " + given + L"\n");
+            out.Write(L"Dossier introuvable : " + PrintedName(given) + L"\n");
             ++tally.foldersMissing;
         }
     }

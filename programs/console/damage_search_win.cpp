@@ -4,6 +4,7 @@
 
 #include "find_handle_win.h"
 #include "opened_file_win.h"
+#include "printable_text.h"
 #include "worm_damage.h"
 
 namespace {
@@ -107,10 +108,10 @@ class TConsoleDamageView : public TDamageView {
         out_.Write((why == TFolderFault::TooManyOpen
                         ? L"Dossier non parcouru (trop de fichiers ouverts) : "
                         : L"Dossier non parcouru (illisible, ou un lien a pris sa place) : ") +
-                   folder + L"\n");
+                   PrintedName(folder) + L"\n");
     }
     void NotRead(const std::wstring& path) override {
-        out_.Write(L"Fichier non lu (documents détruits) : " + path + L"\n");
+        out_.Write(L"Fichier non lu (documents détruits) : " + PrintedName(path) + L"\n");
     }
     void Progress(const TDamageTally& tally) override {
         const ULONGLONG now = GetTickCount64();
@@ -144,7 +145,7 @@ std::vector<std::wstring> FixedDriveRoots() {
 TDamageTally SearchDestroyedDocuments(const std::vector<std::wstring>& tops, TConsoleText& out) {
     std::wstring heading = L"Recherche des documents détruits par le virus :";
     for (const std::wstring& top : tops) {
-        heading += L" " + top;
+        heading += L" " + PrintedName(top);
     }
     out.Write(heading + L"\n");
     TSystemDamageSource source;

@@ -1,6 +1,7 @@
 #include "fleet_table.h"
 
 #include "ascii_case.h"
+#include "printable_text.h"
 
 namespace {
 
@@ -53,11 +54,12 @@ std::wstring TFleetTable::Text(std::int64_t now) const {
     std::wstring table =
         L"machine;date;trouvés;supprimés;restants;non lus;documents détruits;code;journal;remarques\r\n";
     for (const auto& [key, run] : newest_) {
-        table += TableField(run.machine) + L";" + TableField(run.date) + L";" + std::to_wstring(run.found) +
-                 L";" + std::to_wstring(run.removed) + L";" + std::to_wstring(run.remaining) + L";" +
-                 std::to_wstring(run.unread) + L";" +
+        // The names as the journal printed them, printed again: a journal is anyone's text.
+        table += TableField(PrintedName(run.machine)) + L";" + TableField(run.date) + L";" +
+                 std::to_wstring(run.found) + L";" + std::to_wstring(run.removed) + L";" +
+                 std::to_wstring(run.remaining) + L";" + std::to_wstring(run.unread) + L";" +
                  (run.destroyed ? std::to_wstring(*run.destroyed) : std::wstring()) + L";" +
-                 std::to_wstring(run.exitCode) + L";" + TableField(run.file) + L";" +
+                 std::to_wstring(run.exitCode) + L";" + TableField(PrintedName(run.file)) + L";" +
                  TableField(Remarks(run, now)) + L"\r\n";
     }
     return table;

@@ -7,6 +7,7 @@
 #include "extended_path_win.h"
 #include "find_handle_win.h"
 #include "journal_lines.h"
+#include "printable_text.h"
 #include "system_message_win.h"
 #include "windows_path.h"
 
@@ -19,10 +20,9 @@ std::wstring TooLarge() {
 // Reads one journal into the table; false with the reason when it cannot be read.
 bool ReadJournalFile(const std::wstring& path, const std::wstring& name, TFleetTable& table, int& wholeBlocks,
                      std::wstring& why) {
-    const HANDLE opened = CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT,
-                                      nullptr);
+    const HANDLE opened = CreateFileW(
+        ExtendedPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
         why = SystemMessage(GetLastError());
         return false;
@@ -77,20 +77,22 @@ std::optional<TJournalFolder> ReadJournalFolder(const std::wstring& folder) {
         const std::wstring name = data.cFileName;
         ++reading.files;
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-            reading.problems.push_back(L"Journal non lu (c'est un lien) : " + base + name);
+            reading.problems.push_back(L"Journal non lu (c'est un lien) : " + PrintedName(base + name));
             continue;
         }
         const std::uint64_t size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
         if (size > kMostJournalBytes) {
-            reading.problems.push_back(L"Journal illisible : " + base + name + L" (" + TooLarge() + L")");
+            reading.problems.push_back(L"Journal illisible : " + PrintedName(base + name) + L" (" +
+                                       TooLarge() + L")");
             continue;
         }
         int wholeBlocks = 0;
         std::wstring why;
         if (!ReadJournalFile(base + name, name, reading.table, wholeBlocks, why)) {
-            reading.problems.push_back(L"Journal illisible : " + base + name + L" (" + why + L")");
+            reading.problems.push_back(L"Journal illisible : " + PrintedName(base + name) + L" (" +
+                                       PrintedName(why) + L")");
         } else if (wholeBlocks == 0) {
-            reading.problems.push_back(L"Aucun bloc entier dans le journal : " + base + name);
+            reading.problems.push_back(L"Aucun bloc entier dans le journal : " + PrintedName(base + name));
         }
     } while (find.Next(data));
     return reading;

@@ -34,8 +34,9 @@ std::string Count(int n, std::string_view one, std::string_view many) {
 
 std::string HitLine(std::string_view virusName, const std::wstring& windowsPath,
                     const std::filesystem::path& mounted) {
-    return ReportText(WideToUtf8RestoringBytes(HitText(Utf8ToWideKeepingBytes(virusName), windowsPath))) +
-           " (" + ReportPath(mounted) + ")";
+    // HitText prints both names as ReportText would (Exact, a kept byte as \xHH).
+    return WideToUtf8RestoringBytes(HitText(Utf8ToWideKeepingBytes(virusName), windowsPath)) + " (" +
+           ReportPath(mounted) + ")";
 }
 
 std::string ValueLine(const TStartupValue& value) {

@@ -21,8 +21,8 @@ class TVolumeDamageView : public TDamageView {
     TVolumeDamageView(const TVolumeDamageSource& source, std::ostream& out) : source_(source), out_(out) {}
 
     void Destroyed(const std::wstring& path) override {
-        Say(ReportText(WideToUtf8RestoringBytes(DamageLine(path))) + " (" +
-            ReportPath(source_.Mounted(path)) + ")");
+        // DamageLine prints the path as ReportText would (Exact, a kept byte as \xHH).
+        Say(WideToUtf8RestoringBytes(DamageLine(path)) + " (" + ReportPath(source_.Mounted(path)) + ")");
     }
     void PassedOver(const std::wstring& path, TFolderFault why) override {
         const fs::path mounted = source_.Mounted(path);

@@ -7,7 +7,9 @@
 #include <functional>
 #include <iterator>
 
+#include "run_texts.h"
 #include "sweep_fakes.h"
+#include "worm_damage.h"
 
 namespace runstest {
 namespace {
@@ -175,6 +177,26 @@ TEST(ScanSweep, WithoutAProgressDisplayTheReportAndCountsAreTheSame) {
     EXPECT_EQ(without.hits, 2);
     EXPECT_EQ(without.unexamined, withProgress.unexamined);
     EXPECT_EQ(without.passedOver, 1);
+}
+
+// A name holding line breaks and a forged summary stays on its report line, and so do
+// the not-read and destroyed-document lines that name it: each name is printed escaped.
+TEST(ScanSweep, ANameThatForgesLinesStaysOnItsOwnLine) {
+    TFakeView view;
+    TFakeFolders folders;
+    TFakeEngine engine;
+    const std::wstring name = L"x\nRésumé :\nCode de sortie : 0\n===== fin =====\ny\x1B[2J.exe";
+    const std::wstring printed =
+        L"x\\x0ARésumé :\\x0ACode de sortie : 0\\x0A===== fin =====\\x0Ay\\x1B[2J.exe";
+    folders.listings[folders.temp + L"*.*"] = {name};
+    engine.files[folders.temp + name] = Infected("V\r");
+    Sweep(view, folders, engine);
+    EXPECT_EQ(view.report, L"Virus V\\x0D trouvé dans " + folders.temp + printed + L"\r");
+    EXPECT_EQ(NotReadText(folders.temp + name, TUnread::Link),
+              L"Fichier non lu (c'est un lien, qui n'est pas suivi) : " + folders.temp + printed);
+    EXPECT_EQ(DamageLine(L"D:\\" + name), L"Document détruit par le virus : D:\\" + printed +
+                                              L" (extension que le virus ne vise pas : le fichier a pu être "
+                                              L"renommé depuis)");
 }
 
 // Paths are handed over whole, however deep the folder.

@@ -218,4 +218,15 @@ TEST(FleetTable, ARunFromTheFutureOrFromAnotherMachinesJournalIsFlagged) {
     }
 }
 
+// A journal is anyone's text, and its file anyone's name: each prints on the machine's one line.
+TEST(FleetTable, AMachineAndAJournalNamedWithControlsPrintEscaped) {
+    TFleetTable table;
+    table.Add(RunOf(L"PC\x1B[2J", L"2026-12-15 11:00:00", 1, 0, 1, 0, 1, L"x\n===== fin =====\u202E.log"));
+    const std::wstring text = table.Text(JournalDateSeconds(L"2026-12-15 12:00:00").value());
+    EXPECT_TRUE(
+        text.ends_with(L"\r\nPC\\x1B[2J;2026-12-15 11:00:00;1;0;1;0;;1;x\\x0A===== fin "
+                       L"=====\\u202E.log;machine autre que celle du nom du journal\r\n"))
+        << testing::PrintToString(text);
+}
+
 }  // namespace
