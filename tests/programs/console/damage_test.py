@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-from cleaner_script import EICAR, check, write
+from cleaner_script import EICAR, check, drives_at, write
 
 DESTROYED = b"DATA Error [47 0F 94 93 F4 K5]"
 
@@ -37,6 +37,7 @@ class Drives:
 
     def __init__(self, cleaner, signatures, prefix, emulator):
         self.emulator = emulator
+        self.prefix = prefix
         self.dosdevices = os.path.join(prefix, "dosdevices")
         # Under /tmp: the WoW64 runner shares it, so Wine and this script see one tree.
         self.root = tempfile.mkdtemp(prefix="scourwell-damage-", dir="/tmp")
@@ -56,20 +57,9 @@ class Drives:
     def run(self, *arguments):
         """The cleaner with `arguments` and its journal, then /bilan: on the journal's
         folder: (exit code, output, journal text, the table's rows)."""
-        z = os.path.join(self.dosdevices, "z:")
-        share_device = os.path.join(self.dosdevices, self.share_letter.lower() + ":")
-        z_target = os.readlink(z)
-        try:
-            os.remove(z)
-            os.symlink(self.disk, z)
-            os.symlink(self.share, share_device)
+        with drives_at(self.prefix, {"z": self.disk, self.share_letter.lower(): self.share}):
             run = self.wine("ScourwellCmd.exe", *arguments, "/journal:" + self.journal)
             table = self.wine("ScourwellCmd.exe", "/bilan:C:\\" + self.c_name)
-        finally:
-            if os.path.lexists(share_device):
-                os.remove(share_device)
-            os.remove(z)
-            os.symlink(z_target, z)
         output = run.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
         with open(os.path.join(self.on_c, "PC.log"), "rb") as kept:
             text = kept.read().decode("utf-8-sig").replace("\r\n", "\n")

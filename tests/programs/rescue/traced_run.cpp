@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -108,6 +109,9 @@ TToolRun RunTraced(const fs::path& program, const std::vector<fs::path>& args, c
             ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
             ::_exit(127);
         }
+        // LeakSanitizer cannot work under ptrace, and would end a sanitized build's run
+        // with its own status: the traced run's status must be the program's.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         ::raise(SIGSTOP);  // the parent sets its options before the program starts
         ::execv(argv[0], argv.data());
         ::_exit(127);
