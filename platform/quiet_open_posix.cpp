@@ -6,13 +6,17 @@
 #include <unistd.h>
 
 int OpenQuietly(const char* path, int flags) {
+    return OpenQuietlyAt(AT_FDCWD, path, flags);
+}
+
+int OpenQuietlyAt(int at, const char* name, int flags) {
 #ifdef O_NOATIME
-    const int fd = ::open(path, flags | O_NOATIME);
+    const int fd = ::openat(at, name, flags | O_NOATIME);
     if (fd >= 0 || errno != EPERM) {
         return fd;
     }
 #endif
-    return ::open(path, flags);
+    return ::openat(at, name, flags);
 }
 
 int OpenToRead(const char* path) {

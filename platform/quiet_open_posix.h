@@ -7,6 +7,8 @@
 // only to the file's owner (or a process with CAP_FOWNER); for anyone else the open
 // is tried again without it. Returns the descriptor, or -1 with errno set.
 int OpenQuietly(const char* path, int flags);
+// The same, `name` taken relative to the folder open as `at` (openat(2)).
+int OpenQuietlyAt(int at, const char* name, int flags);
 
 // Opens a file to read it from its start to its end, quietly (above) and closed on
 // exec; a folder is refused. O_NONBLOCK keeps a FIFO without a writer from blocking the

@@ -1,6 +1,7 @@
 #include "volume_damage_source.h"
 
 #include "descriptor_posix.h"
+#include "quiet_open_posix.h"
 #include "wide_text.h"
 
 #include <dirent.h>
@@ -54,8 +55,7 @@ TFolderFault FaultOf(int error) {
 // openat without following a link that `name` is, and without moving the access time
 // where the system lets this user do so.
 int OpenAt(int at, const char* name, int flags) {
-    const int fd = ::openat(at, name, flags | O_NOATIME | O_NOFOLLOW | O_CLOEXEC);
-    return fd >= 0 || errno != EPERM ? fd : ::openat(at, name, flags | O_NOFOLLOW | O_CLOEXEC);
+    return OpenQuietlyAt(at, name, flags | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // The type, size, device and mount of `name` below `at` (itself, not a link's target).
