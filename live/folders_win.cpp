@@ -139,12 +139,12 @@ std::wstring ProgramPath() {
         .value_or(L"");
 }
 
-std::vector<std::wstring> ProfileTempFolders() {
+std::vector<TMoreFolder> ProfileTempFolders() {
     TRegistryKey list;
     if (!list.Open(HKEY_LOCAL_MACHINE, kProfileList, KEY_READ | KEY_WOW64_64KEY)) {
         return {};
     }
-    std::vector<std::wstring> folders;
+    std::vector<TMoreFolder> folders;
     for (DWORD index = 0;; ++index) {
         const std::optional<std::wstring> profile = list.SubkeyName(index);
         if (!profile) {
@@ -156,7 +156,7 @@ std::vector<std::wstring> ProfileTempFolders() {
             continue;
         }
         if (const std::optional<std::wstring> temp = ProfileTempFolder(*home, IsFolderPath)) {
-            folders.push_back(*temp);
+            folders.push_back({*temp, false, WithBackslash(*home)});
         }
     }
     return folders;

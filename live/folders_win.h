@@ -27,8 +27,9 @@ std::wstring ProgramPath();
 // 64-bit view, where 64-bit Windows keeps it), each ending in a backslash, as
 // ProfileTempFolder finds it (AppData\Local\Temp, or Local Settings\Temp on Windows
 // XP). Profiles whose path cannot be read, or is not a full path once its variables
-// are expanded, are left out.
-std::vector<std::wstring> ProfileTempFolders();
+// are expanded, are left out. Each is to be reached from its profile through no link
+// (linkFreeBelow): the profile's owner may make any step of that path a link.
+std::vector<TMoreFolder> ProfileTempFolders();
 
 // The system's folders, for the run `run` (kWindowRun, kConsoleRun): a listing yields
 // every file but hidden and system ones, which only a run that examines them gets

@@ -18,7 +18,9 @@ std::wstring NotReadText(const std::wstring& path, TUnread why) {
         return L"Dossier illisible : " + name;
     }
     if (path.ends_with(L'\\')) {
-        return L"Dossier non analysé (un lien a pris sa place pendant l'analyse) : " + name;
+        return why == TUnread::Link
+                   ? L"Dossier non parcouru (lien) : " + name
+                   : L"Dossier non analysé (un lien a pris sa place pendant l'analyse) : " + name;
     }
     switch (why) {
         case TUnread::Link:

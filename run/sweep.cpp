@@ -105,6 +105,21 @@ struct TFolderTurn {
     bool withSubfolders = false;
 };
 
+// Whether `tree.folder`, which resolved to `resolved`, is reached from its
+// linkFreeBelow through no link: where that one resolves, then the rest of the path as
+// written. A link at any step leads elsewhere, so the two differ.
+bool ReachedWithoutLink(TFolderSource& folders, const TMoreFolder& tree, const std::wstring& resolved) {
+    const std::wstring& top = tree.linkFreeBelow;
+    if (top.empty()) {
+        return true;
+    }
+    if (!tree.folder.starts_with(top)) {
+        return false;
+    }
+    const std::optional<std::wstring> topResolved = folders.Resolve(top);
+    return topResolved && AsciiUpper(resolved) == AsciiUpper(*topResolved + tree.folder.substr(top.size()));
+}
+
 }  // namespace
 
 std::vector<std::wstring> RunFolders(TFolderSource& folders) {
@@ -130,7 +145,13 @@ TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource&
         turns.push_back({folder, folders.Resolve(folder), false});
     }
     for (const TMoreFolder& tree : more) {
-        turns.push_back({tree.folder, folders.Resolve(tree.folder), tree.withSubfolders});
+        const std::optional<std::wstring> resolved = folders.Resolve(tree.folder);
+        if (resolved && !ReachedWithoutLink(folders, tree, *resolved)) {
+            ++tally.passedOver;
+            report.NoteNotRead(tree.folder, TUnread::Link);
+            continue;
+        }
+        turns.push_back({tree.folder, resolved, tree.withSubfolders});
     }
     TFolderWalk walk(report, progress, scan, perHit, openFor, tally);
     // Folders by where they lead: one reached by two spellings is walked once.

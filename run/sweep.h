@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bcs_file.h"
@@ -141,8 +142,17 @@ std::vector<std::wstring> RunFolders(TFolderSource& folders);
 
 // A folder walked after the first ones, ending in a backslash, alone or with its subfolders.
 struct TMoreFolder {
+    TMoreFolder(std::wstring path, bool subfolders, std::wstring noLinkBelow = {})
+        : folder(std::move(path)), withSubfolders(subfolders), linkFreeBelow(std::move(noLinkBelow)) {}
+
     std::wstring folder;
     bool withSubfolders = false;
+    // When not empty, a folder above `folder` (ending in a backslash) below which no step
+    // of its path may be a link: `folder` is walked only where it resolves to where this
+    // one resolves, followed by the rest of its path. A profile's temporary folder made a
+    // link by the profile's owner would otherwise aim a cleaning that runs as SYSTEM at
+    // any folder of the machine.
+    std::wstring linkFreeBelow;
 };
 
 // Examines one file, opened at `path`: true when it was read whole and matched,
@@ -159,7 +169,8 @@ struct TSweepTally {
     int files = 0;       // examined, read or not
     int hits = 0;        // infected files found
     int unexamined = 0;  // files that could not be opened or read
-    int passedOver = 0;  // subfolders not walked: a link was swapped in after they were listed
+    int passedOver = 0;  // folders not walked: a link was swapped in after they were listed, or
+                         // stood below a folder that is to be reached without one
     int unlisted = 0;    // folders that could not be listed, or not to their end
 
     // One file examined: read whole or not, and when read, infected or not.
@@ -194,6 +205,7 @@ enum class TOpenFor { Reading, Erasing };
 // is a link or lies elsewhere is counted as not read and noted in the report. A folder
 // that is there but cannot be opened or listed, or not to its end, is counted as not
 // listed and noted in the report (Unlisted); a missing one is passed over in silence.
+// A folder with a link below its linkFreeBelow is passed over and noted (Link).
 TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource& folders,
                       const TFileScan& scan, const THitAddition& perHit = {},
                       std::span<const TMoreFolder> more = {}, TOpenFor openFor = TOpenFor::Reading);

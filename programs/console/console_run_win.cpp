@@ -84,9 +84,9 @@ void RunConsoleCleaner(const TConsoleOptions& options, std::span<const std::uint
     if (kConsoleRun.profileTemps && RunsAsAdministratorOrSystem()) {
         // The walk passes over a folder that leads where one walked before leads (the
         // account's own temporary folder among them).
-        for (const std::wstring& temp : ProfileTempFolders()) {
-            withStartupValues.insert(temp);
-            more.push_back({temp, false});
+        for (const TMoreFolder& temp : ProfileTempFolders()) {
+            withStartupValues.insert(temp.folder);
+            more.push_back(temp);
         }
     }
     for (const std::wstring& given : options.folders) {

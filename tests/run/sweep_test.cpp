@@ -369,6 +369,45 @@ TEST(ScanSweep, ASubfolderThatNowLeadsElsewhereIsPassedOver) {
     EXPECT_NE(std::find(view.trace.begin(), view.trace.end(), L"notread=S:\\share\\a\\ 2"), view.trace.end());
 }
 
+// A folder to be reached from a folder above it through no link (a profile's temporary
+// folder below its profile) is walked only where it resolves below that folder's own
+// resolution; a link at any step, from the start, passes it over, counted and named.
+TEST(ScanSweep, AFolderReachedThroughALinkBelowItsTopIsPassedOver) {
+    struct Case {
+        const char* name;
+        std::map<std::wstring, std::optional<std::wstring>> resolved;
+        bool walked;
+    };
+    const std::wstring home = L"C:\\Users\\bob\\";
+    const std::wstring temp = home + L"AppData\\Local\\Temp\\";
+    const Case cases[] = {
+        {"no link", {}, true},
+        {"the profile itself moved by a link", {{home, L"D:\\bob\\"}, {temp, L"D:\\bob\\AppData\\Local\\Temp\\"}},
+         true},
+        {"the same letters in another case", {{temp, L"C:\\Users\\bob\\appdata\\local\\temp\\"}}, true},
+        {"the temporary folder a link", {{temp, L"C:\\quarantaine\\"}}, false},
+        {"a step above it a link", {{temp, L"C:\\Users\\admin\\AppData\\Local\\Temp\\"}}, false},
+        {"the profile cannot be opened", {{home, std::nullopt}}, false},
+    };
+    for (const Case& c : cases) {
+        TFakeView view;
+        TFakeFolders folders;
+        TFakeEngine engine;
+        folders.resolved = c.resolved;
+        folders.listings[temp + L"*.*"] = {L"kept.exe"};
+        const std::vector<TMoreFolder> more = {{temp, false, home}};
+        const TSweepTally tally = Sweep(view, folders, engine, {}, more);
+        const bool scanned = std::find(engine.scanned.begin(), engine.scanned.end(), temp + L"kept.exe") !=
+                             engine.scanned.end();
+        EXPECT_EQ(scanned, c.walked) << c.name;
+        EXPECT_EQ(tally.passedOver, c.walked ? 0 : 1) << c.name;
+        const bool named =
+            std::find(view.trace.begin(), view.trace.end(), L"notread=" + temp + L" 1") != view.trace.end();
+        EXPECT_EQ(named, !c.walked) << c.name;
+    }
+    EXPECT_EQ(NotReadText(temp, TUnread::Link), L"Dossier non parcouru (lien) : " + temp);
+}
+
 // A folder that is there but cannot be listed, whole or to its end, is named to the
 // view and counted, and the walk goes on with the next folder; the files listed before
 // the error are examined. A missing folder is passed over in silence.
