@@ -44,7 +44,8 @@ bool WriteBackup(const fs::path& hive, const std::string& bytes, fs::path& backu
         if (fs::symlink_status(backup, error).type() != fs::file_type::not_found) {
             continue;
         }
-        if (WriteNewFile(backup, bytes, why)) {
+        // The hive as read, then what its file holds past it (Windows' room to grow it).
+        if (WriteNewFile(backup, bytes, why, &hive)) {
             return true;
         }
         why = "la copie de sauvegarde " + backup.string() + " ne peut pas être écrite (" + why + ")";
@@ -116,7 +117,7 @@ std::map<hive_node_h, std::vector<THiveValue>> KeptValues(const THive& hive, con
 // by name and type in the same order.
 bool CheckWritten(const fs::path& written, const std::map<hive_node_h, std::vector<THiveValue>>& kept,
                   std::uint64_t maxSize, std::string& why) {
-    const auto bytes = ReadQuietly(written, why, maxSize);
+    const auto bytes = ReadHiveQuietly(written, why, maxSize);
     const auto reread = bytes ? THive::FromBytes(*bytes, false, why) : nullptr;
     if (!reread) {
         why = "la ruche écrite ne se relit pas (" + why + ")";

@@ -23,9 +23,10 @@ using TValueRemovals = std::map<hive_node_h, std::set<hive_value_h>>;
 // a bin of its own at worst. `hive` is the hive read from the same bytes.
 std::uint64_t WrittenSizeBound(const THive& hive, std::uint64_t size, const TValueRemovals& removals);
 
-// `bytes` are the hive file's bytes as read, from which every handle came. First
+// `bytes` are the hive as read (ReadHiveQuietly), from which every handle came. First
 // removes what an earlier run that was stopped left beside the hive
-// ("<HIVE>.scourwell-new", "...-new2"...), then writes the bytes to a backup
+// ("<HIVE>.scourwell-new", "...-new2"...), then writes the bytes, and what the hive's
+// file holds past them, its blocks of zeros as holes, to a backup
 // "<HIVE>.scourwell-<YYYY-MM-DD>.bak" (or "...-2.bak" and so on: an earlier backup is
 // never replaced), set in `backup`; then writes the hive without the values to
 // "<HIVE>.scourwell-new", no larger than `maxSize`, reads it back to check that

@@ -27,8 +27,9 @@ namespace fs = std::filesystem;
 
 constexpr char kProgram[] = "scourwell-rescue";
 constexpr char kCurrentVersion[] = "Microsoft\\Windows NT\\CurrentVersion";
-// No SOFTWARE hive comes near this; a larger file is not read (it would be held in
-// memory twice, as read and as libhivex opens it).
+// No SOFTWARE hive comes near this; a larger file is not read (its hive would be held
+// in memory twice, as read and as libhivex opens it, and what lies past the hive is
+// copied into the backup).
 constexpr std::uintmax_t kMaxHiveSize = 512u << 20;
 
 // The volume as named, without a trailing slash, so that paths below it print plainly.
@@ -74,7 +75,7 @@ std::optional<TOfflineSystem> OpenOffline(TInstallation installation, std::ostre
             << " est sur un autre montage que le volume : rien n'a été fait\n";
         return std::nullopt;
     }
-    const auto bytes = ReadQuietly(hive, why, kMaxHiveSize);
+    const auto bytes = ReadHiveQuietly(hive, why, kMaxHiveSize);
     if (bytes) {
         system.hiveBytes = *bytes;
         system.hive = THive::FromBytes(system.hiveBytes, false, why);

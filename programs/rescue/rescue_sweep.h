@@ -12,7 +12,7 @@
 
 struct TOfflineSystem {
     TInstallation installation;
-    std::string hiveBytes;        // the SOFTWARE hive file as read
+    std::string hiveBytes;        // the SOFTWARE hive as read (ReadHiveQuietly)
     std::unique_ptr<THive> hive;  // opened from hiveBytes
     std::wstring systemRoot;      // "C:\WINDOWS"
 };

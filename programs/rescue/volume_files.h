@@ -12,14 +12,23 @@
 #include <optional>
 #include <string>
 
-// The whole file, opened without changing its access time where the system allows
-// it; nullopt, with `why`, when it cannot be read or holds more than `limit` bytes.
-std::optional<std::string> ReadQuietly(const std::filesystem::path& path, std::string& why,
-                                       std::size_t limit = SIZE_MAX);
+// The registry hive in the file at `path`, opened without changing its access time
+// where the system allows it: its base block and the bins that block declares, which
+// is all of the hive. What the file holds past them (room Windows grew it by, zeros
+// mostly) is not read, so that a file padded to any length costs what its hive does.
+// A file that does not start with a hive's base block is read up to one block's
+// length, for libhivex to refuse. nullopt, with `why`, when it cannot be read or its
+// hive holds more than `limit` bytes.
+std::optional<std::string> ReadHiveQuietly(const std::filesystem::path& path, std::string& why,
+                                           std::size_t limit);
 
 // Creates `path`, which must not exist yet, holding `bytes`, and flushes it to the
-// disk; false, with `why` and nothing left behind, when that fails.
-bool WriteNewFile(const std::filesystem::path& path, const std::string& bytes, std::string& why);
+// disk; false, with `why` and nothing left behind, when that fails. With `tailOf`, the
+// bytes of that file past the first bytes.size() follow, as that file now holds them,
+// every block of zeros left a hole: a copy of a file mostly made of holes takes no more
+// room than it.
+bool WriteNewFile(const std::filesystem::path& path, const std::string& bytes, std::string& why,
+                  const std::filesystem::path* tailOf = nullptr);
 
 // Flushes a file, or a folder's list of names after a rename, to the disk.
 bool FlushToDisk(const std::filesystem::path& path);

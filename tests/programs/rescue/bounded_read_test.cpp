@@ -7,6 +7,8 @@
 #include "infected_volume.h"
 #include "measured_run.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
 
@@ -88,12 +90,27 @@ TEST_F(RescueTest, ValuesClaimingMegabytesAreReadWithinBoundsAndNoFileIsErased) 
     }
 }
 
+// A little-endian 32-bit word written into a file at `offset`.
+void WriteWord(const fs::path& file, std::streamoff offset, std::uint32_t word) {
+    std::ofstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(offset);
+    for (int i = 0; i < 4; ++i) {
+        out.put(static_cast<char>((word >> (8 * i)) & 0xFF));
+    }
+}
+
+// Where a hive's base block gives the length of the bins that follow it.
+constexpr std::streamoff kBinsLength = 0x28;
+
 TEST_F(RescueTest, RunningOutOfMemoryEndsTheRunWithALineAndStatus2) {
     if (!kMeasured) {
         GTEST_SKIP() << "the sanitizers need more address space than the bound this test sets";
     }
     const fs::path hive = PlantHive({});
-    fs::resize_file(hive, 200u << 20);  // sparse: costs no disk, under the 512 MiB a hive may hold
+    // A hive that declares 200 MiB of bins (sparse: costs no disk, under the 512 MiB a
+    // hive may hold), all of which the tool reads.
+    fs::resize_file(hive, 200u << 20);
+    WriteWord(hive, kBinsLength, (200u << 20) - 0x1000);
     const TMeasuredRun run = RunMeasured(RESCUE_PATH, {"--signatures", signatures, root},
                                          root.parent_path() / "scratch", 100u << 20);
     EXPECT_EQ(run.exitCode, 2) << run.err << " signal " << run.signal;
@@ -101,6 +118,59 @@ TEST_F(RescueTest, RunningOutOfMemoryEndsTheRunWithALineAndStatus2) {
         run.err,
         "scourwell-rescue : arrêt avant la fin (pas assez de mémoire) : le rapport ci-dessus est incomplet "
         "et rien d'autre n'a été fait\n");
+}
+
+// Windows grows a hive's file ahead of its hive; a file padded with zeros to near the
+// most a hive may hold, taking no room on the disk, costs what its hive does: the
+// detection and the cleaning stay small, the backup holds the file byte for byte in no
+// more room than it took, and the new hive is the hive without the value.
+TEST_F(RescueTest, AHivePaddedWithZerosCostsWhatItsHiveDoes) {
+    constexpr std::uintmax_t kPadded = 511u << 20;
+    const fs::path file = Plant("Windows/Temp/w.exe", kInfectedBytes);
+    const fs::path hive = PlantHive({{kRunKey, {{"W", 1, RegistryString(kLaunching)}}}});
+    const std::string unpadded = FileBytes(hive);
+    fs::resize_file(hive, kPadded);  // holes only
+    const fs::path scratch = root.parent_path() / "scratch";
+
+    const TMeasuredRun detection =
+        RunMeasured(RESCUE_PATH, {"--signatures", signatures, root}, scratch, kAddressSpace);
+    EXPECT_EQ(detection.exitCode, 1) << detection.err << " signal " << detection.signal;
+    EXPECT_TRUE(!kMeasured || detection.peakKiB < kMostKiB) << detection.peakKiB << " KiB";
+
+    const TMeasuredRun cleaning =
+        RunMeasured(RESCUE_PATH, {"--signatures", signatures, "--clean", root}, scratch, kAddressSpace);
+    EXPECT_EQ(cleaning.exitCode, 1) << cleaning.out << cleaning.err << " signal " << cleaning.signal;
+    EXPECT_TRUE(!kMeasured || cleaning.peakKiB < kMostKiB) << cleaning.peakKiB << " KiB";
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(HiveListing(hive, kRunKey).out, "");
+    EXPECT_LT(fs::file_size(hive), std::uintmax_t{1} << 20);
+
+    std::vector<fs::path> backups;
+    for (const auto& entry : fs::directory_iterator(hive.parent_path())) {
+        if (entry.path().extension() == ".bak") {
+            backups.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(backups.size(), 1u);
+    struct stat backup {};
+    ASSERT_EQ(::stat(backups[0].c_str(), &backup), 0);
+    EXPECT_EQ(static_cast<std::uintmax_t>(backup.st_size), kPadded);
+    EXPECT_LT(backup.st_blocks * 512, 1 << 20) << "the backup's zeros take room on the disk";
+    std::ifstream in(backups[0], std::ios::binary);
+    std::string block(unpadded.size(), '\0');
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    EXPECT_TRUE(block == unpadded) << "the backup does not start with the hive as it was";
+    bool zeros = true;
+    block.assign(1 << 20, '\0');
+    while (zeros) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0) {
+            break;
+        }
+        zeros = block.find_first_not_of('\0') >= got;
+    }
+    EXPECT_TRUE(zeros) << "the backup's padding is not the file's";
 }
 
 TEST_F(RescueTest, ATerabyteSparseFileIsScannedByItsDataOnly) {
