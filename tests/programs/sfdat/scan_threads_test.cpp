@@ -33,22 +33,23 @@ TEST_F(SfdatTest, ScanOnSeveralThreadsPrintsWhatOneThreadPrints) {
     const std::string_view cafe("\xCA\x01\xBA\xBE", 4);
     // A large file first and many small ones after it, so that later files finish
     // before earlier ones; more files than the threads keep pending.
+    // File i ends with Mz's bytes when i is a multiple of 3, else Cafe's when a multiple
+    // of 5; one in ten lies in dir/sub, which the walk reaches after dir's "f48.bin".
+    const auto verdict = [](int i) { return i % 3 == 0 ? "Mz FOUND" : i % 5 == 0 ? "Cafe FOUND" : "OK"; };
     std::string expected;
+    std::string expectedInSub;
     for (int i = 0; i < 40; ++i) {
-        const std::string name = (i % 10 == 9 ? "dir/sub/" : "dir/") + Numbered(i);
+        const bool inSub = i % 10 == 9;
         const std::size_t size =
             i % 13 == 0 ? (std::size_t{3} << 20) + 17 : 100 + static_cast<std::size_t>(i) * 31;
-        const std::string_view tail = i % 3 == 0 ? mz : i % 5 == 0 ? cafe : std::string_view("end");
-        const auto file = WriteFile(name, FileBytes(size, tail));
-        if (i % 10 != 9) {  // the subfolder's files are walked at "sub", after "f48"
-            expected += ScanLine(file, tail == mz ? "Mz FOUND" : tail == cafe ? "Cafe FOUND" : "OK");
-        }
+        WriteFile((inSub ? "dir/sub/" : "dir/") + Numbered(i),
+                  FileBytes(size, i % 3 == 0   ? mz
+                                  : i % 5 == 0 ? cafe
+                                               : std::string_view("end")));
+        const auto file = inSub ? folder / "dir" / "sub" / Numbered(i) : folder / "dir" / Numbered(i);
+        (inSub ? expectedInSub : expected) += ScanLine(file, verdict(i));
     }
-    for (int i = 9; i < 40; i += 10) {
-        expected += ScanLine(folder / "dir" / "sub" / Numbered(i), i % 3 == 0   ? "Mz FOUND"
-                                                                   : i % 5 == 0 ? "Cafe FOUND"
-                                                                                : "OK");
-    }
+    expected += expectedInSub;
     const auto held = folder / "held.bin";
     const TBlockedFile blocked(held);
     const auto missing = folder / "missing.bin";
