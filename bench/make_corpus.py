@@ -6,6 +6,12 @@ some of several MB, a few over 16 MiB; executables, text and data. A few signatu
 planted: at a file's start and end, across a 32000-byte read block, across the 16 MiB
 buffer and past it. The same seed always gives the same bytes. Nothing is rewritten
 when the corpus of this version is already there.
+
+    make_corpus.py            the corpus
+    make_corpus.py --smoke    about 25 MB in a hundred files, under bench/out/smoke (its
+                              corpus/ beside its signatures), the same six plantings with
+                              the command-line tools' 1 MiB block in place of the 16 MiB
+                              buffer
 """
 
 import json
@@ -37,15 +43,30 @@ FOLDERS = [
     ("Windows/system32", 4, 17 * MIB, 40 * MIB, 1.0, 0.0),
     ("Windows/Logs", 2, 17 * MIB, 24 * MIB, 0.0, 1.0),
 ]
+# The smoke's "buffer" planting: across the tools' 1 MiB block, not the 16 MiB buffer;
+# its medium files are of 1 to 2 MiB, its large ones over 2 MiB.
+SMOKE_BIG = MIB
+SMOKE_MEDIUM_TOP = 2 * MIB
 PE_EXTENSIONS = [".dll", ".dll", ".dll", ".exe", ".sys", ".mui", ".cpl", ".ocx"]
 TEXT_EXTENSIONS = [".inf", ".ini", ".xml", ".txt", ".log", ".manifest"]
 DATA_EXTENSIONS = [".dat", ".nls", ".bin", ".tlb", ".ttf"]
 
 
-def plan_files(rng: random.Random) -> list:
+def smoke_folders() -> list:
+    """The smoke's folders: those of FOLDERS with a fortieth of their files (two at
+    least), the files of several MiB made 1 to 2 MiB, those past 16 MiB 2 to 3 MiB."""
+    def sizes(low: int, high: int) -> tuple:
+        if low > 16 * MIB:
+            return SMOKE_MEDIUM_TOP + 1, 3 * MIB
+        return (MIB, SMOKE_MEDIUM_TOP) if low >= MIB else (low, high)
+    return [(folder, max(2, count // 40), *sizes(low, high), pe_share, text_share)
+            for folder, count, low, high, pe_share, text_share in FOLDERS]
+
+
+def plan_files(rng: random.Random, folders: list) -> list:
     """[(relative path, kind, size)] in a fixed order."""
     files = []
-    for number, (folder, count, low, high, pe_share, text_share) in enumerate(FOLDERS):
+    for number, (folder, count, low, high, pe_share, text_share) in enumerate(folders):
         for i in range(count):
             size = int(low * (high / low) ** rng.random())  # many small, few large
             roll = rng.random()
@@ -56,28 +77,30 @@ def plan_files(rng: random.Random) -> list:
     return files
 
 
-def plant_places(files: list) -> list:
-    """[(file index, offset or a rule, signature index)]: where planted copies go."""
-    large = [i for i, (_, _, size) in enumerate(files) if size > 16 * MIB]
-    medium = [i for i, (_, kind, size) in enumerate(files) if MIB < size < 16 * MIB and kind == "pe"]
+def plant_places(files: list, medium_top: int, picks: tuple) -> list:
+    """[(file index, offset or a rule, signature index)]: where planted copies go. `picks`
+    says which small, medium and large files (the n-th of each) get them."""
+    large = [i for i, (_, _, size) in enumerate(files) if size > medium_top]
+    medium = [i for i, (_, kind, size) in enumerate(files) if MIB < size < medium_top and kind == "pe"]
     small = [i for i, (_, kind, size) in enumerate(files) if size < 200 << 10 and kind == "text"]
+    first_small, last_small, first_medium, last_medium, first_large, last_large = picks
     return [
-        (small[3], "start", 0),
-        (small[40], "end", 11),
-        (medium[5], "middle", 24),
-        (medium[9], "block", 35),
-        (large[0], "buffer", 47),
-        (large[2], "past", 48),
+        (small[first_small], "start", 0),
+        (small[last_small], "end", 11),
+        (medium[first_medium], "middle", 24),
+        (medium[last_medium], "block", 35),
+        (large[first_large], "buffer", 47),
+        (large[last_large], "past", 48),
     ]
 
 
-def offset_for(rule: str, size: int, length: int) -> int:
+def offset_for(rule: str, size: int, length: int, big: int) -> int:
     return {"start": 0, "end": size - length, "middle": size // 2,
-            "block": 32000 * 7 - length // 2, "buffer": 16 * MIB - length // 2,
-            "past": 16 * MIB + (size - 16 * MIB) // 2}[rule]
+            "block": 32000 * 7 - length // 2, "buffer": big - length // 2,
+            "past": big + (size - big) // 2}[rule]
 
 
-def write_corpus(files: list, planted: dict, sigs: list) -> int:
+def write_corpus(corpus: str, files: list, planted: dict, sigs: list, big: int) -> int:
     rng = random.Random(SEED + 1)
     pools = content.Pools(rng)
     total = 0
@@ -86,9 +109,9 @@ def write_corpus(files: list, planted: dict, sigs: list) -> int:
         if index in planted:
             rule, signature = planted[index]
             copy = signatures.instance(rng, sigs[signature][1])
-            offset = offset_for(rule, size, len(copy))
+            offset = offset_for(rule, size, len(copy), big)
             data[offset : offset + len(copy)] = copy
-        path = os.path.join(CORPUS, relative)
+        path = os.path.join(corpus, relative)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as out:
             out.write(data)
@@ -97,23 +120,30 @@ def write_corpus(files: list, planted: dict, sigs: list) -> int:
 
 
 def main() -> int:
-    stamp = os.path.join(OUT, "manifest.json")
+    smoke = sys.argv[1:] == ["--smoke"]
+    out = os.path.join(OUT, "smoke") if smoke else OUT
+    corpus = os.path.join(out, "corpus") if smoke else CORPUS
+    version = VERSION + ("-smoke" if smoke else "")
+    stamp = os.path.join(out, "manifest.json")
     if os.path.exists(stamp):
         with open(stamp, encoding="utf-8") as f:
-            if json.load(f).get("version") == VERSION:
+            if json.load(f).get("version") == version:
                 return 0
     rng = random.Random(SEED)
     sigs = signatures.make_signatures(rng)
-    files = plan_files(rng)
-    planted = {index: (rule, signature) for index, rule, signature in plant_places(files)}
-    os.makedirs(OUT, exist_ok=True)
-    signatures.write_sfdat_source(os.path.join(OUT, "signatures.txt"), sigs)
-    signatures.write_clamav_ndb(os.path.join(OUT, "bench.ndb"), sigs)
-    signatures.write_yara_rules(os.path.join(OUT, "bench.yar"), sigs)
-    print(f"make_corpus: writing {len(files)} files under {CORPUS}", file=sys.stderr)
-    total = write_corpus(files, planted, sigs)
+    files = plan_files(rng, smoke_folders() if smoke else FOLDERS)
+    big = SMOKE_BIG if smoke else 16 * MIB
+    medium_top = SMOKE_MEDIUM_TOP if smoke else 16 * MIB
+    picks = (1, -1, 0, -1, 0, -1) if smoke else (3, 40, 5, 9, 0, 2)
+    planted = {index: (rule, signature) for index, rule, signature in plant_places(files, medium_top, picks)}
+    os.makedirs(out, exist_ok=True)
+    signatures.write_sfdat_source(os.path.join(out, "signatures.txt"), sigs)
+    signatures.write_clamav_ndb(os.path.join(out, "bench.ndb"), sigs)
+    signatures.write_yara_rules(os.path.join(out, "bench.yar"), sigs)
+    print(f"make_corpus: writing {len(files)} files under {corpus}", file=sys.stderr)
+    total = write_corpus(corpus, files, planted, sigs, big)
     manifest = {
-        "version": VERSION,
+        "version": version,
         "files": len(files),
         "bytes": total,
         "planted": {files[i][0]: sigs[s][0] for i, (_, s) in planted.items()},

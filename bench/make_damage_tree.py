@@ -7,6 +7,7 @@ text, alone or with a line break). Empty files take no disk block, so a million 
 take about 400 MB.
 
     make_damage_tree.py ROOT FILES
+    make_damage_tree.py --destroyed ROOT FILES    prints the destroyed documents' paths
 """
 import os
 import sys
@@ -26,19 +27,33 @@ def content(index):
     return (b"%032d" % index)[: 30 + (index // 100) % 3]
 
 
+def folder_of(root, index):
+    per_folder, per_profile = 1000, 20
+    folder_index = index // per_folder
+    return os.path.join(root, "Users", "user%03d" % (folder_index // per_profile), "Documents",
+                        "dossier%02d" % (folder_index % per_profile))
+
+
+def path_of(root, index):
+    return os.path.join(folder_of(root, index), "doc%07d.doc" % index)
+
+
 def main():
+    if sys.argv[1] == "--destroyed":
+        root, count = sys.argv[2], int(sys.argv[3])
+        for index in range(count):
+            if content(index).startswith(DESTROYED):
+                print(path_of(root, index))
+        return
     root, count = sys.argv[1], int(sys.argv[2])
     done = os.path.join(root, ".made-%d" % count)
     if os.path.exists(done):
         return
-    per_folder, per_profile = 1000, 20
+    per_folder = 1000
     for start in range(0, count, per_folder):
-        folder_index = start // per_folder
-        folder = os.path.join(root, "Users", "user%03d" % (folder_index // per_profile), "Documents",
-                              "dossier%02d" % (folder_index % per_profile))
-        os.makedirs(folder, exist_ok=True)
+        os.makedirs(folder_of(root, start), exist_ok=True)
         for index in range(start, min(start + per_folder, count)):
-            fd = os.open(os.path.join(folder, "doc%07d.doc" % index), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+            fd = os.open(path_of(root, index), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
             data = content(index)
             if data:
                 os.write(fd, data)

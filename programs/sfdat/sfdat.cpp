@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: sfdat build SOURCE -o OUT\n"
     "       sfdat list FILE\n"
-    "       sfdat scan [-r] [-i] SIGFILE PATH...\n"
+    "       sfdat scan [-r] [-i] [-p N] SIGFILE PATH...\n"
     "       sfdat --help\n"
     "       sfdat --version\n";
 
@@ -22,6 +22,8 @@ constexpr const char* kHelp =
     "list   prints each signature: index, name, pattern text, length in bytes.\n"
     "scan   prints one line per file: \"PATH: OK\", \"PATH: NAME FOUND\" or \"PATH: ERROR reason\".\n"
     "       -r enters subfolders (never through a link); -i prints only the FOUND lines.\n"
+    "       -p N scans N files at once, one per thread (by default as many as the\n"
+    "       machine has cores); the lines come out in the same order whatever N.\n"
     "       Inside a folder, only regular files are scanned: pipes, sockets, devices,\n"
     "       broken links and link loops are passed over without a line. A PATH named\n"
     "       on the command line that is not a file or folder gets an ERROR line saying why.\n"

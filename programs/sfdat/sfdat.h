@@ -22,6 +22,8 @@ struct TListArgs {
 struct TScanArgs {
     bool recursive = false;
     bool onlyFound = false;
+    // Files scanned at once, each on its own thread (-p N; by default the number of cores).
+    unsigned threads = 1;
     std::filesystem::path signatureFile;
     std::vector<std::filesystem::path> targets;
 };

@@ -1,5 +1,9 @@
 #include "sfdat_args.h"
 
+#include <algorithm>
+#include <charconv>
+#include <thread>
+
 namespace {
 
 using std::filesystem::path;
@@ -40,12 +44,25 @@ TParsedArgs ParseList(std::span<const path> args) {
     return TListArgs{args[0]};
 }
 
+// The most threads -p takes: each holds a block of memory.
+constexpr unsigned kMostThreads = 256;
+
+// -p's number, 1 to kMostThreads; 0 for anything else.
+unsigned ThreadCount(const std::string& text) {
+    unsigned count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    const bool whole = error == std::errc() && end == text.data() + text.size();
+    return whole && count <= kMostThreads ? count : 0;
+}
+
 // Options may stand anywhere; "--" ends them, for paths that begin with '-'.
 TParsedArgs ParseScan(std::span<const path> args) {
     TScanArgs scan;
+    scan.threads = std::max(1U, std::thread::hardware_concurrency());
     std::vector<path> operands;
     bool optionsEnded = false;
-    for (const path& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const path& arg = args[i];
         const std::string text = ToUtf8(arg);
         if (optionsEnded || !IsOption(arg)) {
             operands.push_back(arg);
@@ -55,6 +72,11 @@ TParsedArgs ParseScan(std::span<const path> args) {
             scan.recursive = true;
         } else if (text == "-i") {
             scan.onlyFound = true;
+        } else if (text == "-p") {
+            scan.threads = i + 1 < args.size() ? ThreadCount(ToUtf8(args[++i])) : 0;
+            if (scan.threads == 0) {
+                return TUsageError{"-p needs a number of threads from 1 to " + std::to_string(kMostThreads)};
+            }
         } else {
             return TUsageError{"unknown option '" + text + "' for scan"};
         }

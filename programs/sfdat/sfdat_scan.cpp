@@ -1,7 +1,10 @@
 // sfdat scan: one line per file on standard output, "PATH: OK", "PATH: NAME FOUND"
 // or "PATH: ERROR reason"; the exit status tells found (1), unreadable (2) or clean (0).
+// With -p N above 1 the files are scanned on N threads (sfdat_scan_pool.*) and the
+// lines come out in the same order, the same bytes.
 
 #include "sfdat.h"
+#include "sfdat_scan_pool.h"
 
 #include "cli_file_scan.h"
 #include "cli_print.h"
@@ -12,6 +15,7 @@
 #include "bcs_scan.h"
 #include "bcs_text.h"
 
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -29,22 +33,31 @@ std::string_view DescribeScanFailure(const std::filesystem::path& path) {
     return "read failed";
 }
 
-class TScanRun {
+// One file through `scanner`.
+TFileOutcome ScanOne(TFileScanner& scanner, const std::filesystem::path& path) {
+    TFileOutcome outcome;
+    if (!scanner.Scan(path, outcome.info)) {
+        outcome.failure = DescribeScanFailure(path);
+    }
+    return outcome;
+}
+
+// Prints each file's line and keeps what the exit status needs.
+class TScanReport {
   public:
-    TScanRun(const TScanArgs& args, std::ostream& out, std::ostream& err)
+    TScanReport(const TScanArgs& args, std::ostream& out, std::ostream& err)
         : args_(args), out_(out), err_(err) {}
 
-    void Visit(const std::filesystem::path& path, std::string_view reason) {
-        if (!reason.empty()) {
-            ReportError(path, reason);
-            return;
-        }
-        TVirusInfo info;
-        if (!scanner_.Scan(path, info)) {
-            ReportError(path, DescribeScanFailure(path));
-        } else if (info.Found) {
+    void Report(const std::filesystem::path& path, const TFileOutcome& outcome) {
+        if (!outcome.failure.empty()) {
+            // With -i standard output holds only FOUND lines; the errors still show, apart.
+            anyError_ = true;
+            std::ostream& stream = args_.onlyFound ? err_ : out_;
+            stream << PrintablePath(path) << ": ERROR " << outcome.failure << "\n";
+        } else if (outcome.info.Found) {
             anyFound_ = true;
-            out_ << PrintablePath(path) << ": " << Printable(Cp1252ToUtf8(info.VirusName)) << " FOUND\n";
+            out_ << PrintablePath(path) << ": " << Printable(Cp1252ToUtf8(outcome.info.VirusName))
+                 << " FOUND\n";
         } else if (!args_.onlyFound) {
             out_ << PrintablePath(path) << ": OK\n";
         }
@@ -53,20 +66,44 @@ class TScanRun {
     int ExitStatus() const { return anyFound_ ? kSfdatFound : anyError_ ? kSfdatError : kSfdatClean; }
 
   private:
-    // With -i standard output holds only FOUND lines; the errors still show, apart.
-    void ReportError(const std::filesystem::path& path, std::string_view reason) {
-        anyError_ = true;
-        std::ostream& stream = args_.onlyFound ? err_ : out_;
-        stream << PrintablePath(path) << ": ERROR " << reason << "\n";
-    }
-
     const TScanArgs& args_;
     std::ostream& out_;
     std::ostream& err_;
-    TFileScanner scanner_;
     bool anyFound_ = false;
     bool anyError_ = false;
 };
+
+void ScanOneByOne(const TScanArgs& args, TScanReport& report) {
+    TFileScanner scanner;
+    const auto visit = [&](const std::filesystem::path& path, std::string_view reason) {
+        if (!reason.empty()) {
+            report.Report(path, TFileOutcome{std::string(reason), {}});
+        } else {
+            report.Report(path, ScanOne(scanner, path));
+        }
+    };
+    for (const std::filesystem::path& target : args.targets) {
+        WalkTarget(target, args.recursive, visit);
+    }
+}
+
+void ScanOnThreads(const TScanArgs& args, TScanReport& report) {
+    const auto makeScan = []() -> TFileScan {
+        auto scanner = std::make_shared<TFileScanner>();
+        return [scanner](const std::filesystem::path& path) { return ScanOne(*scanner, path); };
+    };
+    TScanPool pool(args.threads, makeScan,
+                   [&report](const std::filesystem::path& path, const TFileOutcome& outcome) {
+                       report.Report(path, outcome);
+                   });
+    const auto visit = [&pool](const std::filesystem::path& path, std::string_view reason) {
+        pool.Add(path, reason);
+    };
+    for (const std::filesystem::path& target : args.targets) {
+        WalkTarget(target, args.recursive, visit);
+    }
+    pool.Finish();
+}
 
 }  // namespace
 
@@ -75,13 +112,12 @@ int RunScan(const TScanArgs& args, std::ostream& out, std::ostream& err) {
     if (!signatures.LoadForScan(args.signatureFile, err)) {
         return kSfdatError;
     }
-    TScanRun run(args, out, err);
-    const auto visit = [&run](const std::filesystem::path& path, std::string_view reason) {
-        run.Visit(path, reason);
-    };
-    for (const std::filesystem::path& target : args.targets) {
-        WalkTarget(target, args.recursive, visit);
+    TScanReport report(args, out, err);
+    if (args.threads > 1) {
+        ScanOnThreads(args, report);
+    } else {
+        ScanOneByOne(args, report);
     }
     out.flush();
-    return run.ExitStatus();
+    return report.ExitStatus();
 }
