@@ -17,8 +17,10 @@ TJournalHead ThisRunsHead(const std::wstring& signatures, bool clean);
 // Appends `block` to the file (made when missing, with a UTF-8 byte order mark so that
 // Notepad shows the accents), on a line of its own. The file is held alone while the
 // block is written, so that two machines writing at once each leave a whole block;
-// another writer is waited for, a minute at most. False, with the reason of the call
-// that failed, when it cannot; a block written in part is taken back.
+// another writer is waited for, a minute at most. A journal that is a link, has another
+// name or lies elsewhere than its path says is never written (journal_open_win.h).
+// False, with the reason of the call that failed, when it cannot; a block written in
+// part is taken back.
 bool AppendJournal(const std::wstring& path, const std::wstring& block, std::wstring& why);
 
 // The most bytes a journal is read for: years of a machine's runs, each with its
