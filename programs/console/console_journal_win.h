@@ -36,7 +36,8 @@ struct TJournalFolder {
 // Every journal in `folder` (its files, not its subfolders), read a piece at a time;
 // nullopt when the folder cannot be read. Only plain files are read: a link (or
 // another reparse point), a device, or a file larger than kMostJournalBytes is named
-// among the problems, never read or waited on.
+// among the problems, never read or waited on. Should memory run out, the machines read
+// so far keep their lines, the file being read is named and the others are not read.
 std::optional<TJournalFolder> ReadJournalFolder(const std::wstring& folder);
 // Now, local time, as a journal's head has it: "2026-12-15 18:45:07".
 std::wstring LocalDate();
