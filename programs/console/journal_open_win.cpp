@@ -18,20 +18,20 @@ bool SamePlace(std::wstring_view a, std::wstring_view b) {
                                 TRUE) == CSTR_EQUAL;
 }
 
-// `path` made full (its "." and ".." steps taken), without a \\?\ prefix: C:\... or
-// \\server\share\...
+// `path` without a \\?\ prefix, as a person writes it: C:\... or \\server\share\...
+std::wstring Unprefixed(std::wstring_view path) {
+    if (path.starts_with(L"\\\\?\\UNC\\")) {
+        return L"\\\\" + std::wstring(path.substr(8));
+    }
+    return std::wstring(path.starts_with(L"\\\\?\\") ? path.substr(4) : path);
+}
+
+// `path` made full (its "." and ".." steps taken), without a \\?\ prefix.
 std::optional<std::wstring> FullPath(const std::wstring& path) {
     const std::optional<std::wstring> full = GrownAnswer([&path](wchar_t* buffer, DWORD size) {
         return GetFullPathNameW(path.c_str(), size, buffer, nullptr);
     });
-    if (!full) {
-        return std::nullopt;
-    }
-    const std::wstring_view text = *full;
-    if (text.starts_with(L"\\\\?\\UNC\\")) {
-        return L"\\\\" + std::wstring(text.substr(8));
-    }
-    return std::wstring(text.starts_with(L"\\\\?\\") ? text.substr(4) : text);
+    return full ? std::optional(Unprefixed(*full)) : std::nullopt;
 }
 
 // Where the full path `full` leads when no link on the way sends it elsewhere: its
@@ -52,7 +52,8 @@ std::optional<std::wstring> FinalPathAsNamed(const std::wstring& full) {
 }
 
 std::wstring Elsewhere(const std::wstring& final) {
-    return L"un lien sur son chemin mène ailleurs, à " + PrintedName(final) + L" : il n'est pas suivi";
+    return L"un lien sur son chemin mène ailleurs, à " + PrintedName(Unprefixed(final)) +
+           L" : il n'est pas suivi";
 }
 
 // Whether the journal's folder, as it is now, lies where its path says; false with why

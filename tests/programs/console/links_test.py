@@ -233,7 +233,9 @@ def case_the_journal_never_follows_a_link(machine):
     os.symlink(machine.path("ailleurs"), machine.path("journaux-lien"))
     os.symlink(precious, machine.path("journaux", "lien.log"))
     os.symlink(machine.path("ailleurs", "absent.log"), machine.path("journaux", "vers-rien.log"))
-    os.link(precious, machine.path("journaux", "physique.log"))
+    # A file of its own for the hard link: the others lead to a file with one name.
+    other = machine.write("ailleurs2/dur.log", b"config: do not touch\n")
+    os.link(other, machine.path("journaux", "physique.log"))
     cases = [("journaux/lien.log", "a link to a file"),
              ("journaux/vers-rien.log", "a link to no file"),
              ("journaux/physique.log", "a second name of a file"),
@@ -244,8 +246,9 @@ def case_the_journal_never_follows_a_link(machine):
         code, output = machine.clean("/journal:" + journal)
         check("Journal non écrit : " + journal + " (" in output, what + ": no refusal line", output)
         check(code >= 8, what + ": exit code %d, 8 not added" % code, output)
-        with open(precious, "rb") as kept:
-            check(kept.read() == b"config: do not touch\n", what + ": the other file changed", output)
+        for kept_file in (precious, other):
+            with open(kept_file, "rb") as kept:
+                check(kept.read() == b"config: do not touch\n", what + ": the other file changed", output)
         check(sorted(os.listdir(machine.path("ailleurs"))) == ["PC.log"], what + ": a file was made", output)
         check(os.path.islink(machine.path("journaux", "lien.log")), what + ": the link was replaced", output)
     plain = machine.path("journaux", "PC.log")
