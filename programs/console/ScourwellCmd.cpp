@@ -45,10 +45,17 @@ int PrintSummaryTable(const std::wstring& folder, TConsoleText& out) {
         errors.Write(L"Aucun journal dans le dossier : " + PrintedName(folder) + L"\n");
         return kExitNotChecked;
     }
-    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_CHAR) {
-        out.Write(L"\uFEFF");
-    }
-    out.Write(reading->table.Text(LocalNowSeconds()));
+    // The lines go out a batch at a time, never kept: a table may have a line per machine
+    // of a large fleet, or of a drop box flooded with forged blocks.
+    std::wstring batch = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_CHAR ? L"\uFEFF" : L"";
+    reading->table.Write(LocalNowSeconds(), [&out, &batch](std::wstring_view line) {
+        batch += line;
+        if (batch.size() >= 32 * 1024) {
+            out.Show(batch);
+            batch.clear();
+        }
+    });
+    out.Show(batch);
     for (const std::wstring& problem : reading->problems) {
         errors.Write(problem + L"\n");
     }

@@ -126,7 +126,12 @@ void TJournalParser::Field(std::wstring_view line) {
     TJournalRun& run = *current_;
     if (inHead_) {
         if (const auto machine = FieldValue(line, L"Machine")) {
-            run.machine = *machine;
+            // A computer name has 15 characters, 90 at most as the printer escapes
+            // them: a longer one is no machine's, and would make its line of the
+            // table as long as a line of the file.
+            constexpr std::size_t kMostMachineChars = 256;
+            spoiled_ = spoiled_ || machine->size() > kMostMachineChars;
+            run.machine = machine->substr(0, kMostMachineChars);
         } else if (const auto date = FieldValue(line, L"Date")) {
             const auto when = JournalDateSeconds(*date);
             spoiled_ = spoiled_ || !when;

@@ -2,13 +2,12 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "extended_path_win.h"
 #include "grown_answer_win.h"
 #include "journal_append.h"
+#include "journal_open_win.h"
 #include "system_message_win.h"
 #include "version.h"
 
@@ -128,25 +127,10 @@ TJournalHead ThisRunsHead(const std::wstring& signatures, bool clean) {
 }
 
 bool AppendJournal(const std::wstring& path, const std::wstring& block, std::wstring& why) {
-    constexpr DWORD kPatienceMs = 60'000;
-    const std::wstring file = ExtendedPath(path);
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    DWORD waited = 0;
-    // Sharing nothing: a writer on another machine waits for us as we wait for it.
-    for (DWORD pause = 20;; pause = std::min<DWORD>(pause * 2, 500)) {
-        handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        const DWORD error = GetLastError();
-        if (handle != INVALID_HANDLE_VALUE) {
-            break;
-        }
-        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) || waited >= kPatienceMs) {
-            why = SystemMessage(error);
-            return false;
-        }
-        Sleep(pause + GetTickCount() % 37);
-        waited += pause;
+    THandle handle = OpenJournalAlone(path, why);
+    if (!handle) {
+        return false;
     }
-    TWindowsJournalFile journal{THandle(handle)};
+    TWindowsJournalFile journal{std::move(handle)};
     return AppendJournalBlock(journal, block, why);
 }

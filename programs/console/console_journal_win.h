@@ -17,8 +17,10 @@ TJournalHead ThisRunsHead(const std::wstring& signatures, bool clean);
 // Appends `block` to the file (made when missing, with a UTF-8 byte order mark so that
 // Notepad shows the accents), on a line of its own. The file is held alone while the
 // block is written, so that two machines writing at once each leave a whole block;
-// another writer is waited for, a minute at most. False, with the reason of the call
-// that failed, when it cannot; a block written in part is taken back.
+// another writer is waited for, a minute at most. A journal that is a link, has another
+// name or lies elsewhere than its path says is never written (journal_open_win.h).
+// False, with the reason of the call that failed, when it cannot; a block written in
+// part is taken back.
 bool AppendJournal(const std::wstring& path, const std::wstring& block, std::wstring& why);
 
 // The most bytes a journal is read for: years of a machine's runs, each with its
@@ -34,7 +36,8 @@ struct TJournalFolder {
 // Every journal in `folder` (its files, not its subfolders), read a piece at a time;
 // nullopt when the folder cannot be read. Only plain files are read: a link (or
 // another reparse point), a device, or a file larger than kMostJournalBytes is named
-// among the problems, never read or waited on.
+// among the problems, never read or waited on. Should memory run out, the machines read
+// so far keep their lines, the file being read is named and the others are not read.
 std::optional<TJournalFolder> ReadJournalFolder(const std::wstring& folder);
 // Now, local time, as a journal's head has it: "2026-12-15 18:45:07".
 std::wstring LocalDate();

@@ -11,6 +11,10 @@ namespace {
 
 // How often, at most, the search says how far it has come.
 constexpr ULONGLONG kProgressEveryMs = 5000;
+// How many folders passed over and files not read a run names, at most; the others are
+// counted. A machine may hold thousands that nobody can read, made so by their users, and
+// each boot's journal block would name them all again.
+constexpr int kMostNamedUnreadable = 100;
 
 // What a listing that ended with `error` came to, `done` being its end.
 TFolderFault FaultOf(DWORD error, DWORD done) {
@@ -97,21 +101,29 @@ class TDiskAsItIs {
     bool off_;
 };
 
-// The search's lines: each document and each folder passed over for the journal too,
-// the progress for the console alone.
+// The search's lines: each document and the first folders passed over and files not
+// read, for the journal too; the progress for the console alone.
 class TConsoleDamageView : public TDamageView {
   public:
     explicit TConsoleDamageView(TConsoleText& out) : out_(out), shown_(GetTickCount64()) {}
 
     void Destroyed(const std::wstring& path) override { out_.Write(DamageLine(path) + L"\n"); }
     void PassedOver(const std::wstring& folder, TFolderFault why) override {
-        out_.Write((why == TFolderFault::TooManyOpen
+        Unreadable((why == TFolderFault::TooManyOpen
                         ? L"Dossier non parcouru (trop de fichiers ouverts) : "
                         : L"Dossier non parcouru (illisible, ou un lien a pris sa place) : ") +
                    PrintedName(folder) + L"\n");
     }
     void NotRead(const std::wstring& path) override {
-        out_.Write(L"Fichier non lu (documents détruits) : " + PrintedName(path) + L"\n");
+        Unreadable(L"Fichier non lu (documents détruits) : " + PrintedName(path) + L"\n");
+    }
+    // The line that counts those not named, when there are some.
+    void Close() {
+        if (unnamed_ > 0) {
+            out_.Write(L"... et " + std::to_wstring(unnamed_) +
+                       L" autres dossiers non parcourus ou fichiers non lus, non nommés (" +
+                       std::to_wstring(kMostNamedUnreadable) + L" au plus le sont)\n");
+        }
     }
     void Progress(const TDamageTally& tally) override {
         const ULONGLONG now = GetTickCount64();
@@ -124,8 +136,18 @@ class TConsoleDamageView : public TDamageView {
     }
 
   private:
+    void Unreadable(const std::wstring& line) {
+        if (named_ < kMostNamedUnreadable) {
+            ++named_;
+            out_.Write(line);
+        } else {
+            ++unnamed_;
+        }
+    }
+
     TConsoleText& out_;
     ULONGLONG shown_;
+    int named_ = 0, unnamed_ = 0;
 };
 
 }  // namespace
@@ -151,5 +173,7 @@ TDamageTally SearchDestroyedDocuments(const std::vector<std::wstring>& tops, TCo
     TSystemDamageSource source;
     TConsoleDamageView view(out);
     const TDiskAsItIs redirectionOff;
-    return WalkForDamage(source, view, tops);
+    const TDamageTally tally = WalkForDamage(source, view, tops);
+    view.Close();
+    return tally;
 }

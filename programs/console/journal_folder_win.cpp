@@ -1,6 +1,7 @@
 // /bilan: on Windows: the files of a folder of journals, each read a piece at a time.
 #include <windows.h>
 
+#include <new>
 #include <vector>
 
 #include "console_journal_win.h"
@@ -36,7 +37,7 @@ bool ReadJournalFile(const std::wstring& path, const std::wstring& name, TFleetT
     TJournalParser parser([&](TJournalRun&& run) {
         run.file = name;
         ++wholeBlocks;
-        table.Add(std::move(run));
+        table.Add(run);
     });
     TJournalLines lines([&parser](std::wstring_view line, bool damaged) { parser.Line(line, damaged); });
     std::vector<char> chunk(256 * 1024);
@@ -88,7 +89,16 @@ std::optional<TJournalFolder> ReadJournalFolder(const std::wstring& folder) {
         }
         int wholeBlocks = 0;
         std::wstring why;
-        if (!ReadJournalFile(base + name, name, reading.table, wholeBlocks, why)) {
+        bool read = false;
+        try {
+            read = ReadJournalFile(base + name, name, reading.table, wholeBlocks, why);
+        } catch (const std::bad_alloc&) {
+            // The machines read so far keep their lines; what follows is not read.
+            reading.problems.push_back(L"Journal lu en partie : " + PrintedName(base + name) +
+                                       L" (mémoire insuffisante : les journaux suivants ne sont pas lus)");
+            break;
+        }
+        if (!read) {
             reading.problems.push_back(L"Journal illisible : " + PrintedName(base + name) + L" (" +
                                        PrintedName(why) + L")");
         } else if (wholeBlocks == 0) {

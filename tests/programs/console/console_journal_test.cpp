@@ -120,6 +120,8 @@ TEST(Journal, AFieldThatDoesNotReadSpoilsTheBlock) {
         {"February 30th", L"Date : 2026-12-15", L"Date : 2026-02-30"},
         {"an hour 24", L"08:01:02", L"24:01:02"},
         {"a date in another form", L"Date : 2026-12-15 08:01:02", L"Date : 15/12/2026 08:01:02"},
+        {"a machine name longer than any computer name printed", L"Machine : PC-COMPTA",
+         L"Machine : " + std::wstring(257, L'X')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,22 +139,30 @@ TJournalRun RunOf(const std::wstring& machine, const std::wstring& date, int fou
             file,    std::nullopt};
 }
 
+// The table as /bilan: prints it.
+std::wstring TableText(const TFleetTable& table, std::int64_t now) {
+    std::wstring text;
+    table.Write(now, [&text](std::wstring_view line) { text += line; });
+    return text;
+}
+
 TEST(FleetTable, KeepsEachMachinesLastRunByDate) {
     TFleetTable table;
     TJournalRun looked = RunOf(L"PC2", L"2026-12-15 10:00:00", 0, 0, 0, 0, 0, L"PC2.log");
     looked.destroyed = 7;
+    // Each file's runs one after another, as /bilan: reads them.
     for (TJournalRun run : {
              RunOf(L"PC2", L"2026-12-15 09:00:00", 1, 0, 1, 0, 3, L"PC2.log"),
-             RunOf(L"pc1", L"2026-12-14 18:00:00", 2, 2, 0, 0, 1, L"PC1.log"),
              looked,
+             RunOf(L"pc1", L"2026-12-14 18:00:00", 2, 2, 0, 0, 1, L"PC1.log"),
              RunOf(L"PC1", L"2026-12-13 07:00:00", 0, 0, 0, 0, 0, L"PC1.log"),
              RunOf(L"Poste \"A\"; étage 2", L"2026-12-15 11:00:00", 0, 0, 0, 2, 2,
                    L"Poste \"A\"; étage 2.log"),
          }) {
-        table.Add(std::move(run));
+        table.Add(run);
     }
     EXPECT_EQ(
-        table.Text(JournalDateSeconds(L"2026-12-16 08:00:00").value()),
+        TableText(table, JournalDateSeconds(L"2026-12-16 08:00:00").value()),
         L"machine;date;trouvés;supprimés;restants;non lus;documents détruits;code;journal;remarques\r\n"
         L"pc1;2026-12-14 18:00:00;2;2;0;0;;1;PC1.log;\r\n"
         L"PC2;2026-12-15 10:00:00;0;0;0;0;7;0;PC2.log;\r\n"
@@ -201,19 +211,21 @@ TEST(FleetTable, ARunFromTheFutureOrFromAnotherMachinesJournalIsFlagged) {
     };
     const Case cases[] = {
         {"its own journal, today", RunOf(L"PC1", L"2026-12-15 11:00:00", 0, 0, 0, 0, 0, L"pc1.LOG"), L""},
-        {"less than a day ahead", RunOf(L"PC1", L"2026-12-16 11:59:59", 0, 0, 0, 0, 0, L"PC1.log"), L""},
+        {"this very second", RunOf(L"PC1", L"2026-12-15 12:00:00", 0, 0, 0, 0, 0, L"PC1.log"), L""},
+        {"a second ahead", RunOf(L"PC1", L"2026-12-15 12:00:01", 0, 0, 0, 0, 0, L"PC1.log"),
+         L"date postérieure à ce bilan"},
         {"more than a day ahead", RunOf(L"PC1", L"2026-12-16 12:00:01", 0, 0, 0, 0, 0, L"PC1.log"),
-         L"date postérieure de plus d'un jour à ce bilan"},
+         L"date postérieure à ce bilan"},
         {"another machine's journal", RunOf(L"PC1", L"2026-12-15 11:00:00", 0, 0, 0, 0, 0, L"PC2.log"),
          L"machine autre que celle du nom du journal"},
         {"both", RunOf(L"PC1", L"2027-01-01 00:00:00", 0, 0, 0, 0, 0, L"commun.log"),
-         L"date postérieure de plus d'un jour à ce bilan, machine autre que celle du nom du journal"},
+         L"date postérieure à ce bilan, machine autre que celle du nom du journal"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TFleetTable table;
         table.Add(c.run);
-        const std::wstring text = table.Text(now);
+        const std::wstring text = TableText(table, now);
         EXPECT_TRUE(text.ends_with(L";" + c.remarks + L"\r\n")) << testing::PrintToString(text);
     }
 }
@@ -222,11 +234,76 @@ TEST(FleetTable, ARunFromTheFutureOrFromAnotherMachinesJournalIsFlagged) {
 TEST(FleetTable, AMachineAndAJournalNamedWithControlsPrintEscaped) {
     TFleetTable table;
     table.Add(RunOf(L"PC\x1B[2J", L"2026-12-15 11:00:00", 1, 0, 1, 0, 1, L"x\n===== fin =====\u202E.log"));
-    const std::wstring text = table.Text(JournalDateSeconds(L"2026-12-15 12:00:00").value());
+    const std::wstring text = TableText(table, JournalDateSeconds(L"2026-12-15 12:00:00").value());
     EXPECT_TRUE(
         text.ends_with(L"\r\nPC\\x1B[2J;2026-12-15 11:00:00;1;0;1;0;;1;x\\x0A===== fin "
                        L"=====\\u202E.log;machine autre que celle du nom du journal\r\n"))
         << testing::PrintToString(text);
+}
+
+// A machine is its blocks' `Machine :` line, whatever the case its name is written in,
+// accented letters included: one line, in the newest run's spelling.
+TEST(FleetTable, AMachineNameInAnotherCaseIsTheSameMachine) {
+    const std::wstring now = L"2026-12-16 08:00:00";
+    struct Case {
+        const wchar_t* older;
+        const wchar_t* newer;
+    };
+    for (const Case& c : {Case{L"PC-ÉTÉ", L"pc-été"}, Case{L"poste-œuvre", L"POSTE-ŒUVRE"},
+                          Case{L"PC-ÿ-ł-ž", L"PC-Ÿ-Ł-Ž"}, Case{L"pc-compta", L"PC-COMPTA"}}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.newer)));
+        TFleetTable table;
+        const std::wstring file = std::wstring(c.older) + L".log";
+        table.Add(RunOf(c.older, L"2026-12-15 08:00:00", 1, 0, 1, 0, 3, file));
+        table.Add(RunOf(c.newer, L"2026-12-15 09:00:00", 1, 1, 0, 0, 1, file));
+        EXPECT_EQ(
+            TableText(table, JournalDateSeconds(now).value()),
+            L"machine;date;trouvés;supprimés;restants;non lus;documents détruits;code;journal;remarques\r\n" +
+                std::wstring(c.newer) + L";2026-12-15 09:00:00;1;1;0;0;;1;" + file + L";\r\n");
+    }
+}
+
+// A copy of a machine's journal under another name, holding a block dated ahead that
+// says all is well, does not hide the code its own journal's newest run gives: the line
+// is the worst of each file's newest run, and says where else the machine is, and that
+// a run is dated after the table, whichever file is read first.
+TEST(FleetTable, ANewerFileDoesNotHideAnotherFilesWorseCode) {
+    const std::int64_t now = JournalDateSeconds(L"2026-12-15 08:30:00").value();
+    const std::vector<TJournalRun> own = {
+        RunOf(L"PC-COMPTA", L"2026-12-14 08:00:00", 0, 0, 0, 0, 0, L"PC-COMPTA.log"),
+        RunOf(L"PC-COMPTA", L"2026-12-15 08:00:00", 2, 1, 1, 0, 3, L"PC-COMPTA.log")};
+    const std::vector<TJournalRun> copy = {
+        RunOf(L"PC-COMPTA", L"2026-12-15 14:00:00", 0, 0, 0, 0, 0, L"PC-COMPTA.bak")};
+    for (const bool ownFirst : {true, false}) {
+        SCOPED_TRACE(ownFirst ? "its own journal read first" : "the copy read first");
+        TFleetTable table;
+        for (const auto* file : ownFirst ? std::vector{&own, &copy} : std::vector{&copy, &own}) {
+            for (const TJournalRun& run : *file) {
+                table.Add(run);
+            }
+        }
+        EXPECT_TRUE(TableText(table, now)
+                        .ends_with(L"\r\nPC-COMPTA;2026-12-15 08:00:00;2;1;1;0;;3;PC-COMPTA.log;date "
+                                   L"postérieure à ce bilan, machine "
+                                   L"aussi dans PC-COMPTA.bak\r\n"))
+            << testing::PrintToString(TableText(table, now));
+    }
+}
+
+// A machine writing into another's journal, and into more files than one, is said on
+// its line, with the files it is also in.
+TEST(FleetTable, TheFilesAMachineIsInAreSaid) {
+    TFleetTable table;
+    table.Add(RunOf(L"PC-A", L"2026-12-15 08:00:00", 0, 0, 0, 0, 0, L"PC-A.log"));
+    table.Add(RunOf(L"PC-A", L"2026-12-15 09:00:00", 0, 0, 0, 0, 0, L"PC-B.log"));
+    table.Add(RunOf(L"PC-B", L"2026-12-15 09:30:00", 0, 0, 0, 0, 0, L"PC-B.log"));
+    table.Add(RunOf(L"PC-A", L"2026-12-15 07:00:00", 0, 0, 0, 0, 0, L"vieux.txt"));
+    EXPECT_EQ(
+        TableText(table, JournalDateSeconds(L"2026-12-15 12:00:00").value()),
+        L"machine;date;trouvés;supprimés;restants;non lus;documents détruits;code;journal;remarques\r\n"
+        L"PC-A;2026-12-15 09:00:00;0;0;0;0;;0;PC-B.log;machine autre que celle du nom du journal, machine "
+        L"aussi dans PC-A.log et 1 autre journal\r\n"
+        L"PC-B;2026-12-15 09:30:00;0;0;0;0;;0;PC-B.log;\r\n");
 }
 
 }  // namespace

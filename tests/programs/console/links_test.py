@@ -252,6 +252,43 @@ def case_a_signature_file_put_in_its_place_after_its_hash_is_never_read(machine)
     check(code in (0, 2), "exit code %d" % code, output)
 
 
+def case_the_journal_never_follows_a_link(machine):
+    """The journal, written as SYSTEM into a folder others can write to, never reaches
+    another file: a journal name that is a link (to a file, or to none), a second name
+    of another file (a hard link), or a folder link on its path is refused with a line
+    and 8 added to the code; the other file stays as it was and nothing is made. A plain
+    journal beside them is written."""
+    os.makedirs(machine.path("journaux"))
+    os.makedirs(machine.path("ailleurs"))
+    precious = machine.write("ailleurs/PC.log", b"config: do not touch\n")
+    os.symlink(machine.path("ailleurs"), machine.path("journaux-lien"))
+    os.symlink(precious, machine.path("journaux", "lien.log"))
+    os.symlink(machine.path("ailleurs", "absent.log"), machine.path("journaux", "vers-rien.log"))
+    # A file of its own for the hard link: the others lead to a file with one name.
+    other = machine.write("ailleurs2/dur.log", b"config: do not touch\n")
+    os.link(other, machine.path("journaux", "physique.log"))
+    cases = [("journaux/lien.log", "a link to a file"),
+             ("journaux/vers-rien.log", "a link to no file"),
+             ("journaux/physique.log", "a second name of a file"),
+             ("journaux-lien/PC.log", "a folder link to an existing file"),
+             ("journaux-lien/nouveau.log", "a folder link to where no file is")]
+    for relative, what in cases:
+        journal = windows_path(machine.path(*relative.split("/")))
+        code, output = machine.clean("/journal:" + journal)
+        check("Journal non écrit : " + journal + " (" in output, what + ": no refusal line", output)
+        check(code >= 8, what + ": exit code %d, 8 not added" % code, output)
+        for kept_file in (precious, other):
+            with open(kept_file, "rb") as kept:
+                check(kept.read() == b"config: do not touch\n", what + ": the other file changed", output)
+        check(sorted(os.listdir(machine.path("ailleurs"))) == ["PC.log"], what + ": a file was made", output)
+        check(os.path.islink(machine.path("journaux", "lien.log")), what + ": the link was replaced", output)
+    plain = machine.path("journaux", "PC.log")
+    code, output = machine.clean("/journal:" + windows_path(plain))
+    check(code < 8 and "Journal non écrit" not in output, "the plain journal was not written", output)
+    with open(plain, "rb") as written:
+        check(b"===== fin =====" in written.read(), "the plain journal holds no block", output)
+
+
 def main():
     case, cleaner, signatures, emulator = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     machine = Machine(cleaner, signatures, emulator)

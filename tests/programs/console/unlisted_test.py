@@ -51,14 +51,33 @@ def wait_until_no_process_in(prefix):
         time.sleep(0.5)
 
 
-def main():
-    cleaner, signatures, prefix, emulator = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
-    # Under /tmp: the WoW64 runner shares it, so Wine and this script see one tree.
-    root = tempfile.mkdtemp(prefix="scourwell-unlisted-", dir="/tmp")
+def copied_prefix(prefix, what):
+    """A folder of its own under /tmp (the WoW64 runner shares it, so Wine and this script
+    see one tree) holding a copy of `prefix`: (the folder, the copy)."""
+    root = tempfile.mkdtemp(prefix="scourwell-" + what + "-", dir="/tmp")
     copy = os.path.join(root, "wineprefix")
-    locked = []
     try:
         shutil.copytree(prefix, copy, symlinks=True)
+    except BaseException:
+        shutil.rmtree(root, ignore_errors=True)
+        raise
+    return root, copy
+
+
+def clean_up(root, copy, locked):
+    """Gives the entries made unreadable their mode back, waits for the processes of the
+    prefix's copy to end, and removes `root`, the copy with it."""
+    for path in locked:
+        os.chmod(path, 0o755)
+    wait_until_no_process_in(copy)
+    shutil.rmtree(root, ignore_errors=True)
+
+
+def main():
+    cleaner, signatures, prefix, emulator = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    root, copy = copied_prefix(prefix, "unlisted")
+    locked = []
+    try:
         bin_dir = os.path.join(root, "bin")
         os.makedirs(bin_dir)
         shutil.copy(cleaner, os.path.join(bin_dir, "ScourwellCmd.exe"))
@@ -90,10 +109,7 @@ def main():
         check("Fichiers infectés trouvés : 2" in lines, "not two infected files found", out)
         print(out)
     finally:
-        for folder in locked:
-            os.chmod(folder, 0o755)
-        wait_until_no_process_in(copy)
-        shutil.rmtree(root, ignore_errors=True)
+        clean_up(root, copy, locked)
 
 
 if __name__ == "__main__":
