@@ -32,11 +32,13 @@ std::string Count(int n, std::string_view one, std::string_view many) {
 
 }  // namespace
 
-std::string HitLine(std::string_view virusName, const std::wstring& windowsPath,
-                    const std::filesystem::path& mounted) {
+std::string HitLine(const std::wstring& hitText, const std::filesystem::path& mounted) {
     // HitText prints both names as ReportText would (Exact, a kept byte as \xHH).
-    return WideToUtf8RestoringBytes(HitText(Utf8ToWideKeepingBytes(virusName), windowsPath)) + " (" +
-           ReportPath(mounted) + ")";
+    std::wstring text = hitText;
+    while (text.ends_with(L'\r')) {
+        text.pop_back();
+    }
+    return WideToUtf8RestoringBytes(text) + " (" + ReportPath(mounted) + ")";
 }
 
 std::string ValueLine(const TStartupValue& value) {
@@ -72,8 +74,23 @@ std::string RemovalOutcome(bool removed, std::string_view why) {
                    : " ( impossible de supprimer la clé autorun : " + ReportText(why) + " )";
 }
 
-std::string UnreadableLine(const std::wstring& windowsPath, const std::filesystem::path& mounted) {
-    return "Fichier illisible : " + Shown(windowsPath, mounted);
+std::string NotReadLine(const std::wstring& windowsPath, TUnread why, const std::filesystem::path& mounted) {
+    switch (why) {
+        case TUnread::Failed:
+            return "Fichier illisible : " + Shown(windowsPath, mounted);
+        case TUnread::Unlisted:
+            return "Dossier illisible : " + Shown(windowsPath, mounted);
+        case TUnread::OtherMount:
+            return MountPointLine(windowsPath, mounted);
+        case TUnread::Link:
+            if (windowsPath.ends_with(L'\\')) {
+                return LinkLine(windowsPath, mounted);
+            }
+            break;
+        case TUnread::Elsewhere:
+            break;
+    }
+    return WideToUtf8RestoringBytes(NotReadText(windowsPath, why)) + " (" + ReportPath(mounted) + ")";
 }
 
 std::string MountPointLine(const std::wstring& windowsPath, const std::filesystem::path& mounted) {
@@ -180,12 +197,13 @@ std::string ClosingLines(bool clean, const TRescueTally& tally, const std::files
     if (tally.unreadableKeys > 0) {
         lines += ", " + Count(tally.unreadableKeys, "clé illisible", "clés illisibles");
     }
-    if (tally.skipped > 0) {
-        lines +=
-            ", " + Count(tally.skipped, "point de montage non analysé", "points de montage non analysés");
+    if (tally.sweep.mounts > 0) {
+        lines += ", " +
+                 Count(tally.sweep.mounts, "point de montage non analysé", "points de montage non analysés");
     }
-    if (tally.links > 0) {
-        lines += ", " + Count(tally.links, "lien symbolique non analysé", "liens symboliques non analysés");
+    if (tally.sweep.links > 0) {
+        lines +=
+            ", " + Count(tally.sweep.links, "lien symbolique non analysé", "liens symboliques non analysés");
     }
     return lines + ".\n";
 }
