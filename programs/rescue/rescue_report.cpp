@@ -175,16 +175,17 @@ std::string ShellArgument(const std::string& text) {
     return (text.starts_with('-') ? "-- " : "") + ShellWord(text);
 }
 
-std::string ClosingLines(bool clean, const TRescueTally& tally, const std::filesystem::path& root) {
+std::string ClosingLines(const TRescueTally& tally, const std::filesystem::path& root) {
+    const bool clean = tally.run.clean;
     const TRunKind kind = clean ? TRunKind::Cleaning : TRunKind::Detection;
-    std::string lines = Lines(VerdictText(kind, tally.sweep.hits, tally.sweep.unexamined)) + "\n";
-    if (!clean && tally.sweep.hits > 0) {
+    std::string lines = Lines(VerdictText(kind, tally.run.sweep.hits, tally.run.sweep.unexamined)) + "\n";
+    if (!clean && tally.run.sweep.hits > 0) {
         lines += "Nettoyage : scourwell-rescue --clean " + ShellArgument(root.native()) + "\n";
     }
-    lines += "Bilan : " + Count(tally.sweep.Read(), "fichier analysé", "fichiers analysés") + ", " +
-             Count(tally.sweep.hits, "fichier contaminé", "fichiers contaminés");
+    lines += "Bilan : " + Count(tally.run.sweep.Read(), "fichier analysé", "fichiers analysés") + ", " +
+             Count(tally.run.sweep.hits, "fichier contaminé", "fichiers contaminés");
     if (clean) {
-        lines += " (" + Count(tally.erased, "supprimé", "supprimés") + ")";
+        lines += " (" + Count(tally.run.erased, "supprimé", "supprimés") + ")";
     }
     lines += ", " + Count(tally.values, "clé autorun registry", "clés autorun registry");
     if (clean) {
@@ -197,13 +198,13 @@ std::string ClosingLines(bool clean, const TRescueTally& tally, const std::files
     if (tally.unreadableKeys > 0) {
         lines += ", " + Count(tally.unreadableKeys, "clé illisible", "clés illisibles");
     }
-    if (tally.sweep.mounts > 0) {
-        lines += ", " +
-                 Count(tally.sweep.mounts, "point de montage non analysé", "points de montage non analysés");
+    if (tally.run.sweep.mounts > 0) {
+        lines += ", " + Count(tally.run.sweep.mounts, "point de montage non analysé",
+                              "points de montage non analysés");
     }
-    if (tally.sweep.links > 0) {
-        lines +=
-            ", " + Count(tally.sweep.links, "lien symbolique non analysé", "liens symboliques non analysés");
+    if (tally.run.sweep.links > 0) {
+        lines += ", " + Count(tally.run.sweep.links, "lien symbolique non analysé",
+                              "liens symboliques non analysés");
     }
     return lines + ".\n";
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cleaner_exit.h"
 #include "sweep.h"
 
 struct TEraseNote;
@@ -51,14 +52,13 @@ std::string UnreadStartupLine(int files);
 
 // The closing lines: the program's verdict, then the counts.
 struct TRescueTally {
-    TSweepTally sweep;  // the files, folders, links and mounts, counted as every run counts them
-    int erased = 0;
+    TCleanerTally run;  // the files, folders, links and mounts, counted as every run counts them
     int values = 0;
     int removed = 0;
     int unreadableValues = 0;
     int unreadableKeys = 0;
 };
-std::string ClosingLines(bool clean, const TRescueTally& tally, const std::filesystem::path& root);
+std::string ClosingLines(const TRescueTally& tally, const std::filesystem::path& root);
 
 // `text` as one word for a shell, in printable text: as it is when it holds only
 // characters no shell treats specially; else between single quotes (a quote written

@@ -63,7 +63,9 @@ class TVolumeReport : public TRunReport {
 class TOfflineSweep {
   public:
     TOfflineSweep(const TOfflineSystem& system, bool clean, std::ostream& out)
-        : system_(system), clean_(clean), out_(out) {}
+        : system_(system), clean_(clean), out_(out) {
+        tally_.run.clean = clean;
+    }
 
     // The folders' files, walked as every run walks them (run/sweep), each infected one
     // kept as opened to be erased once the hive is changed.
@@ -81,8 +83,8 @@ class TOfflineSweep {
                              report.HitLineFor(found)});
             Say(hits_.back().line);
         };
-        tally_.sweep = ScanSweep(report, nullptr, source, scan, keep, source.Folders(),
-                                 clean_ ? TOpenFor::Erasing : TOpenFor::Reading);
+        tally_.run.sweep = ScanSweep(report, nullptr, source, scan, keep, source.Folders(),
+                                     clean_ ? TOpenFor::Erasing : TOpenFor::Reading);
     }
 
     void MatchValues() {
@@ -105,6 +107,7 @@ class TOfflineSweep {
             }
         }
         tally_.unreadableKeys = static_cast<int>(told.size());
+        tally_.run.otherUnchecked = tally_.unreadableValues + tally_.unreadableKeys;
         std::vector<TInfectedFile> files;
         for (const THit& hit : hits_) {
             files.push_back(hit.file);
@@ -125,34 +128,19 @@ class TOfflineSweep {
         }
         if (tally_.unreadableValues > 0 || tally_.unreadableKeys > 0) {
             Say(UnreadStartupLine(static_cast<int>(hits_.size())));
-            notRemoved_ = true;
             return;
         }
         if (!matched_.empty() && !RemoveValues()) {
             Say(KeptFilesLine(static_cast<int>(hits_.size())));
-            notRemoved_ = true;
             return;
         }
         for (const THit& hit : hits_) {
             // Only an erased file is gone: a file kept, or whose data other names keep,
-            // remains.
+            // remains (every file found and not erased counts so).
             const TErase erase = hit.found->Erase();
-            tally_.erased += erase == TErase::Erased ? 1 : 0;
-            notRemoved_ = notRemoved_ || erase != TErase::Erased;
+            tally_.run.erased += erase == TErase::Erased ? 1 : 0;
             Say(hit.line + EraseOutcome(erase, hit.found->Note()));
         }
-    }
-
-    // An infected file left in place, whatever kept it (a file that could not be erased,
-    // or every file kept because the hive could not be read or changed), outweighs
-    // everything else: the files are still on the volume.
-    int ExitStatus() const {
-        return CleanerExitCode({.found = tally_.sweep.hits > 0,
-                                .notChecked = tally_.sweep.unlisted > 0 || tally_.sweep.unexamined > 0 ||
-                                              tally_.sweep.passedOver > 0 || tally_.sweep.mounts > 0 ||
-                                              tally_.sweep.links > 0 || tally_.unreadableValues > 0 ||
-                                              tally_.unreadableKeys > 0,
-                                .remains = notRemoved_});
     }
 
     const TRescueTally& Tally() const { return tally_; }
@@ -176,7 +164,6 @@ class TOfflineSweep {
             Say("Copie de la ruche avant modification : " + ReportPath(backup));
         }
         tally_.removed = removed ? static_cast<int>(matched_.size()) : 0;
-        notRemoved_ = notRemoved_ || !removed;
         for (const TStartupValue* value : matched_) {
             Say(ValueLine(*value) + RemovalOutcome(removed, why));
         }
@@ -191,16 +178,15 @@ class TOfflineSweep {
     std::vector<TStartupValue> values_;
     std::vector<const TStartupValue*> matched_;  // in values_
     TRescueTally tally_;
-    bool notRemoved_ = false;
 };
 
 }  // namespace
 
-int SweepOffline(const TOfflineSystem& system, bool clean, std::ostream& out) {
+TCleanerTally SweepOffline(const TOfflineSystem& system, bool clean, std::ostream& out) {
     TOfflineSweep sweep(system, clean, out);
     sweep.ScanFolders();
     sweep.MatchValues();
     sweep.Clean();
-    out << ClosingLines(clean, sweep.Tally(), system.installation.root) << std::flush;
-    return sweep.ExitStatus();
+    out << ClosingLines(sweep.Tally(), system.installation.root) << std::flush;
+    return sweep.Tally().run;
 }
