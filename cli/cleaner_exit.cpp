@@ -22,6 +22,24 @@ int CleanerExitCode(const TCleanerOutcome& outcome) {
     return outcome.journalNotWritten ? code + kExitNoJournal : code;
 }
 
+TCleanerOutcome CleanerOutcomeOf(const TCleanerTally& tally) {
+    if (!tally.ran) {
+        return {.notChecked = true};
+    }
+    const TSweepTally& sweep = tally.sweep;
+    const bool walkIncomplete = sweep.unexamined > 0 || sweep.unlisted > 0 || sweep.passedOver > 0 ||
+                                sweep.links > 0 || sweep.mounts > 0;
+    const bool damageIncomplete = tally.damage && (tally.damage->unlisted > 0 || tally.damage->mounts > 0);
+    return {.found = sweep.hits > 0,
+            .notChecked =
+                !tally.signaturesVouched || walkIncomplete || tally.otherUnchecked > 0 || damageIncomplete,
+            .remains = tally.clean && tally.erased < sweep.hits};
+}
+
+int CleanerExitCode(const TCleanerTally& tally) {
+    return CleanerExitCode(CleanerOutcomeOf(tally));
+}
+
 std::vector<TExitCodeLine> ExitCodeLines(TCleaner cleaner) {
     std::vector<TExitCodeLine> lines;
     for (const TExitCodeRow& row : kExitCodeTable) {

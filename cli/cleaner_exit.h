@@ -4,8 +4,12 @@
 // a cleaner: it keeps the scanners' 0, 1, 2 and none of this.)
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "damage_walk.h"
+#include "sweep.h"
 
 enum TCleanerExit : int {
     kExitNothingFound = 0,  // every file read, none infected
@@ -31,6 +35,32 @@ struct TCleanerOutcome {
 // never says "nothing found", and an infected file left in place outweighs everything);
 // 4 alone; 8 added for the journal.
 int CleanerExitCode(const TCleanerOutcome& outcome);
+
+// What one run of a cleaner counted, as its code weighs it: ScourwellCmd and
+// scourwell-rescue each fill one from their own counts, and CleanerOutcomeOf alone
+// decides what it comes to.
+struct TCleanerTally {
+    bool clean = false;  // a cleaning, not a detection
+    // False when the run could not check anything: no signatures, a cleaning refused,
+    // an error nobody expected. Nothing else counts then.
+    bool ran = true;
+    bool signaturesVouched = true;  // else "nothing found" proves nothing
+    TSweepTally sweep;              // the walk for infected files
+    int erased = 0;                 // infected files erased (not one whose data other names keep)
+    // Anything else left unread or unchecked: folders named to walk that could not be
+    // opened, start-up keys or values that could not be read.
+    int otherUnchecked = 0;
+    std::optional<TDamageTally> damage = std::nullopt;  // the walk for destroyed documents, when asked for
+};
+
+// What the run came to: infected files found; something not checked (a file not read,
+// a folder not listed, a subfolder, link or mount passed over, anything else unread,
+// a folder or mount the walk for destroyed documents passed over, or signatures nobody
+// vouched for); in a cleaning, an infected file not erased. The destroyed documents
+// found change nothing.
+TCleanerOutcome CleanerOutcomeOf(const TCleanerTally& tally);
+// The code of that outcome, without the journal.
+int CleanerExitCode(const TCleanerTally& tally);
 
 // One row of the table: the code as shown ("0", "+8"), its meaning, and what each
 // cleaner adds to it in brackets (nullptr: nothing).

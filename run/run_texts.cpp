@@ -18,9 +18,14 @@ std::wstring NotReadText(const std::wstring& path, TUnread why) {
         return L"Dossier illisible : " + name;
     }
     if (path.ends_with(L'\\')) {
-        return why == TUnread::Link
-                   ? L"Dossier non parcouru (lien) : " + name
-                   : L"Dossier non analysé (un lien a pris sa place pendant l'analyse) : " + name;
+        switch (why) {
+            case TUnread::Link:
+                return L"Dossier non parcouru (lien) : " + name;
+            case TUnread::OtherMount:
+                return L"Dossier non parcouru (point de montage) : " + name;
+            default:
+                return L"Dossier non analysé (un lien a pris sa place pendant l'analyse) : " + name;
+        }
     }
     switch (why) {
         case TUnread::Link:

@@ -61,18 +61,29 @@ class TFolderWalk {
         // Open until the hit's addition is done: an erase goes through this opening.
         const std::unique_ptr<TOpenedFile> opened =
             listing.OpenFile(file, openFor_ == TOpenFor::Erasing, why);
+        if (!opened && why == TUnread::OtherMount) {
+            ++tally_.mounts;
+            report_.NoteNotRead(path, why);
+            return;
+        }
         if (!opened) {
             tally_.CountFile(false, false);
-            if (why != TUnread::Failed) {
-                report_.NoteNotRead(path, why);
-            }
+            NoteUnread(path, why);
             return;
         }
         TVirusInfo info;
         const bool read = scan_(*opened, path, info);
         tally_.CountFile(read, info.Found);
-        if (read && info.Found) {
+        if (!read) {
+            NoteUnread(path, TUnread::Failed);
+        } else if (info.Found) {
             Report(folder, name, *opened, info);
+        }
+    }
+
+    void NoteUnread(const std::wstring& path, TUnread why) {
+        if (why != TUnread::Failed || report_.NamesFailedFiles()) {
+            report_.NoteNotRead(path, why);
         }
     }
 
@@ -147,7 +158,7 @@ TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource&
     for (const TMoreFolder& tree : more) {
         const std::optional<std::wstring> resolved = folders.Resolve(tree.folder);
         if (resolved && !ReachedWithoutLink(folders, tree, *resolved)) {
-            ++tally.passedOver;
+            ++tally.links;
             report.NoteNotRead(tree.folder, TUnread::Link);
             continue;
         }
@@ -159,10 +170,18 @@ TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource&
     const auto firstVisit = [&walked](const std::wstring& resolved) {
         return walked.insert(AsciiUpper(resolved)).second;
     };
-    // A folder that did not resolve: one that is there was not listed; one that is not
-    // (missing, or gone since it was listed) has nothing to say.
+    // A folder that did not resolve: one that is there was not listed, a link or another
+    // mount was passed over; one that is not (missing, or gone since it was listed) has
+    // nothing to say.
     const auto unresolved = [&](const std::wstring& folder) {
-        if (folders.IsFolder(folder)) {
+        const std::optional<TUnread> why = folders.Unresolved(folder);
+        if (!why) {
+            return;
+        }
+        if (*why == TUnread::Link || *why == TUnread::OtherMount) {
+            ++(*why == TUnread::Link ? tally.links : tally.mounts);
+            report.NoteNotRead(folder, *why);
+        } else {
             walk.NotListed(folder);
         }
     };

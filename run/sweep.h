@@ -20,10 +20,11 @@
 
 // Why a listed file was not read.
 enum class TUnread {
-    Failed,     // it could not be opened or read
-    Link,       // it is a link (or another reparse point), which is never followed
-    Elsewhere,  // once opened, it did not lie in the folder walked: a link was swapped in
-    Unlisted,   // a folder whose files could not be listed, or not to the end
+    Failed,      // it could not be opened or read
+    Link,        // it is a link (or another reparse point), which is never followed
+    Elsewhere,   // once opened, it did not lie in the folder walked: a link was swapped in
+    Unlisted,    // a folder whose files could not be listed, or not to the end
+    OtherMount,  // something else is mounted over it: what lies there is not the volume walked
 };
 
 // What a run reports, which every front end writes: the report's text, set and added
@@ -37,11 +38,15 @@ class TRunReport {
     virtual void Append(const std::wstring& text) = 0;
     // A file or a folder left unread, and why: a listing's reader may want its name.
     // By default the report does not name them: they count among the files not
-    // examined, which the verdict gives.
+    // examined, which the verdict gives. A file that merely could not be opened or read
+    // (Failed) comes here only when the report NamesFailedFiles.
     virtual void NoteNotRead(const std::wstring& path, TUnread why) {
         static_cast<void>(path);
         static_cast<void>(why);
     }
+    // Whether each file that could not be opened or read is named too, rather than
+    // only counted.
+    virtual bool NamesFailedFiles() const { return false; }
 };
 
 // What a run shows as it goes, on a screen that a person watches: the file being
@@ -92,7 +97,8 @@ class TFolderListing {
     // not to its end.
     virtual bool Failed() const { return false; }
     // Opens the file just listed, with the right to erase it when `forErase`; null,
-    // with `why`, when it is not to be read.
+    // with `why`, when it is not to be read. A file with something else mounted over it
+    // (OtherMount) is passed over, not counted among the files examined.
     virtual std::unique_ptr<TOpenedFile> OpenFile(const TListedFile& file, bool forErase, TUnread& why) = 0;
 };
 
@@ -115,6 +121,13 @@ class TFolderSource {
     virtual bool IsFolder(const std::wstring& folder) {
         static_cast<void>(folder);
         return false;
+    }
+    // Why `folder`, which did not resolve, is not walked: nullopt when it is missing
+    // (passed over in silence); Unlisted when it is a folder the run may not open (by
+    // default, when IsFolder); Link when it is a link, never followed; OtherMount when
+    // something else is mounted over it.
+    virtual std::optional<TUnread> Unresolved(const std::wstring& folder) {
+        return IsFolder(folder) ? std::optional(TUnread::Unlisted) : std::nullopt;
     }
     // The files a search pattern ("FOLDER\*.*") yields, subfolders left out, and hidden
     // and system files unless Run() examines them; an empty listing when the folder is
@@ -169,9 +182,10 @@ struct TSweepTally {
     int files = 0;       // examined, read or not
     int hits = 0;        // infected files found
     int unexamined = 0;  // files that could not be opened or read
-    int passedOver = 0;  // folders not walked: a link was swapped in after they were listed, or
-                         // stood below a folder that is to be reached without one
+    int passedOver = 0;  // subfolders not walked: a link was swapped in after they were listed
     int unlisted = 0;    // folders that could not be listed, or not to their end
+    int links = 0;       // folders to walk that are links, never followed, passed over
+    int mounts = 0;      // folders and files with something else mounted over them, passed over
 
     // One file examined: read whole or not, and when read, infected or not.
     void CountFile(bool read, bool infected) {
@@ -202,10 +216,13 @@ enum class TOpenFor { Reading, Erasing };
 // has them.
 // Every folder is resolved once, at the start; a folder that cannot be opened is not
 // walked, nor one that resolves to a folder already walked. A file not read because it
-// is a link or lies elsewhere is counted as not read and noted in the report. A folder
-// that is there but cannot be opened or listed, or not to its end, is counted as not
-// listed and noted in the report (Unlisted); a missing one is passed over in silence.
-// A folder with a link below its linkFreeBelow is passed over and noted (Link).
+// is a link or lies elsewhere is counted as not read and noted in the report (one that
+// could not be opened or read, where the report NamesFailedFiles). A folder that is
+// there but cannot be opened or listed, or not to its end, is counted as not listed and
+// noted in the report (Unlisted); a missing one is passed over in silence; one that is
+// a link or another mount (as the source's Unresolved says) is counted as such and
+// noted. A file with another mount over it is counted among the mounts and noted. A
+// folder with a link below its linkFreeBelow is counted among the links and noted.
 TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource& folders,
                       const TFileScan& scan, const THitAddition& perHit = {},
                       std::span<const TMoreFolder> more = {}, TOpenFor openFor = TOpenFor::Reading);

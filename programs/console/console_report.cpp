@@ -48,16 +48,13 @@ std::wstring UnvouchedDetectionText(const std::wstring& fingerprint, std::wstrin
 }
 
 TCleanerOutcome RunOutcome(bool clean, const TConsoleTally& tally) {
-    if (!tally.signaturesLoaded || tally.cleaningRefused || tally.failure) {
-        return {.notChecked = true};
-    }
-    const TSweepTally& sweep = tally.sweep;
-    // With signatures nobody vouched for, "nothing found" proves nothing.
-    return {.found = sweep.hits > 0,
-            .notChecked = tally.trust == TSignatureTrust::Unknown || sweep.unexamined > 0 ||
-                          sweep.passedOver > 0 || sweep.unlisted > 0 || tally.foldersMissing > 0 ||
-                          (tally.damage && tally.damage->unlisted > 0),
-            .remains = clean && tally.erased < sweep.hits};
+    return CleanerOutcomeOf({.clean = clean,
+                             .ran = tally.signaturesLoaded && !tally.cleaningRefused && !tally.failure,
+                             .signaturesVouched = tally.trust != TSignatureTrust::Unknown,
+                             .sweep = tally.sweep,
+                             .erased = tally.erased,
+                             .otherUnchecked = tally.foldersMissing,
+                             .damage = tally.damage});
 }
 
 int RunExitCode(bool clean, const TConsoleTally& tally) {
@@ -92,6 +89,9 @@ std::wstring SummaryText(bool clean, const TConsoleTally& tally) {
     text += Line(L"Fichiers non lus", sweep.unexamined);
     if (sweep.passedOver > 0) {
         text += Line(L"Dossiers non analysés (un lien a pris leur place)", sweep.passedOver);
+    }
+    if (sweep.links > 0) {
+        text += Line(L"Dossiers non parcourus (liens)", sweep.links);
     }
     if (sweep.unlisted > 0) {
         text += Line(L"Dossiers illisibles", sweep.unlisted);

@@ -32,11 +32,13 @@ std::string Count(int n, std::string_view one, std::string_view many) {
 
 }  // namespace
 
-std::string HitLine(std::string_view virusName, const std::wstring& windowsPath,
-                    const std::filesystem::path& mounted) {
+std::string HitLine(const std::wstring& hitText, const std::filesystem::path& mounted) {
     // HitText prints both names as ReportText would (Exact, a kept byte as \xHH).
-    return WideToUtf8RestoringBytes(HitText(Utf8ToWideKeepingBytes(virusName), windowsPath)) + " (" +
-           ReportPath(mounted) + ")";
+    std::wstring text = hitText;
+    while (text.ends_with(L'\r')) {
+        text.pop_back();
+    }
+    return WideToUtf8RestoringBytes(text) + " (" + ReportPath(mounted) + ")";
 }
 
 std::string ValueLine(const TStartupValue& value) {
@@ -72,8 +74,23 @@ std::string RemovalOutcome(bool removed, std::string_view why) {
                    : " ( impossible de supprimer la clé autorun : " + ReportText(why) + " )";
 }
 
-std::string UnreadableLine(const std::wstring& windowsPath, const std::filesystem::path& mounted) {
-    return "Fichier illisible : " + Shown(windowsPath, mounted);
+std::string NotReadLine(const std::wstring& windowsPath, TUnread why, const std::filesystem::path& mounted) {
+    switch (why) {
+        case TUnread::Failed:
+            return "Fichier illisible : " + Shown(windowsPath, mounted);
+        case TUnread::Unlisted:
+            return "Dossier illisible : " + Shown(windowsPath, mounted);
+        case TUnread::OtherMount:
+            return MountPointLine(windowsPath, mounted);
+        case TUnread::Link:
+            if (windowsPath.ends_with(L'\\')) {
+                return LinkLine(windowsPath, mounted);
+            }
+            break;
+        case TUnread::Elsewhere:
+            break;
+    }
+    return WideToUtf8RestoringBytes(NotReadText(windowsPath, why)) + " (" + ReportPath(mounted) + ")";
 }
 
 std::string MountPointLine(const std::wstring& windowsPath, const std::filesystem::path& mounted) {
@@ -158,16 +175,17 @@ std::string ShellArgument(const std::string& text) {
     return (text.starts_with('-') ? "-- " : "") + ShellWord(text);
 }
 
-std::string ClosingLines(bool clean, const TRescueTally& tally, const std::filesystem::path& root) {
+std::string ClosingLines(const TRescueTally& tally, const std::filesystem::path& root) {
+    const bool clean = tally.run.clean;
     const TRunKind kind = clean ? TRunKind::Cleaning : TRunKind::Detection;
-    std::string lines = Lines(VerdictText(kind, tally.sweep.hits, tally.sweep.unexamined)) + "\n";
-    if (!clean && tally.sweep.hits > 0) {
+    std::string lines = Lines(VerdictText(kind, tally.run.sweep.hits, tally.run.sweep.unexamined)) + "\n";
+    if (!clean && tally.run.sweep.hits > 0) {
         lines += "Nettoyage : scourwell-rescue --clean " + ShellArgument(root.native()) + "\n";
     }
-    lines += "Bilan : " + Count(tally.sweep.Read(), "fichier analysé", "fichiers analysés") + ", " +
-             Count(tally.sweep.hits, "fichier contaminé", "fichiers contaminés");
+    lines += "Bilan : " + Count(tally.run.sweep.Read(), "fichier analysé", "fichiers analysés") + ", " +
+             Count(tally.run.sweep.hits, "fichier contaminé", "fichiers contaminés");
     if (clean) {
-        lines += " (" + Count(tally.erased, "supprimé", "supprimés") + ")";
+        lines += " (" + Count(tally.run.erased, "supprimé", "supprimés") + ")";
     }
     lines += ", " + Count(tally.values, "clé autorun registry", "clés autorun registry");
     if (clean) {
@@ -180,12 +198,13 @@ std::string ClosingLines(bool clean, const TRescueTally& tally, const std::files
     if (tally.unreadableKeys > 0) {
         lines += ", " + Count(tally.unreadableKeys, "clé illisible", "clés illisibles");
     }
-    if (tally.skipped > 0) {
-        lines +=
-            ", " + Count(tally.skipped, "point de montage non analysé", "points de montage non analysés");
+    if (tally.run.sweep.mounts > 0) {
+        lines += ", " + Count(tally.run.sweep.mounts, "point de montage non analysé",
+                              "points de montage non analysés");
     }
-    if (tally.links > 0) {
-        lines += ", " + Count(tally.links, "lien symbolique non analysé", "liens symboliques non analysés");
+    if (tally.run.sweep.links > 0) {
+        lines += ", " + Count(tally.run.sweep.links, "lien symbolique non analysé",
+                              "liens symboliques non analysés");
     }
     return lines + ".\n";
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cleaner_exit.h"
 #include "sweep.h"
 
 struct TEraseNote;
@@ -14,9 +15,9 @@ struct TKeyNotReached;
 struct TStartupValue;
 struct TUnreadableValue;
 
-// "Virus NAME trouvé dans C:\...\x.exe (/mnt/.../x.exe)".
-std::string HitLine(std::string_view virusName, const std::wstring& windowsPath,
-                    const std::filesystem::path& mounted);
+// "Virus NAME trouvé dans C:\...\x.exe (/mnt/.../x.exe)", from the walk's own text of
+// the hit (run/run_texts' HitText, its line break left out).
+std::string HitLine(const std::wstring& hitText, const std::filesystem::path& mounted);
 // "Clé autorun registry trouvée dans HKLM\...\Run : NAME = DATA".
 std::string ValueLine(const TStartupValue& value);
 // What --clean appends to a file's line, for each outcome of its erase: " ( fichier
@@ -25,8 +26,11 @@ std::string ValueLine(const TStartupValue& value);
 std::string EraseOutcome(TErase erase, const TEraseNote& note);
 // What --clean appends to a value's line.
 std::string RemovalOutcome(bool removed, std::string_view why);
-// "Fichier illisible : C:\...\x (/mnt/.../x)", for a file that could not be examined.
-std::string UnreadableLine(const std::wstring& windowsPath, const std::filesystem::path& mounted);
+// The line for a file or folder (ending in a backslash) the walk left unread, and why:
+// "Fichier illisible : C:\...\x (/mnt/.../x)" for a file that could not be examined,
+// "Dossier illisible : ..." for a folder that could not be listed, LinkLine and
+// MountPointLine for a link and another mount.
+std::string NotReadLine(const std::wstring& windowsPath, TUnread why, const std::filesystem::path& mounted);
 
 // "Point de montage, non analysé : C:\...\Temp\ (/mnt/.../Temp)": a folder or file of
 // the volume over which something else is mounted; what lies there is not the volume's.
@@ -48,16 +52,13 @@ std::string UnreadStartupLine(int files);
 
 // The closing lines: the program's verdict, then the counts.
 struct TRescueTally {
-    TSweepTally sweep;  // the files, counted as every run counts them
-    int skipped = 0;    // mount points passed over
-    int links = 0;      // folders that are links, passed over
-    int erased = 0;
+    TCleanerTally run;  // the files, folders, links and mounts, counted as every run counts them
     int values = 0;
     int removed = 0;
     int unreadableValues = 0;
     int unreadableKeys = 0;
 };
-std::string ClosingLines(bool clean, const TRescueTally& tally, const std::filesystem::path& root);
+std::string ClosingLines(const TRescueTally& tally, const std::filesystem::path& root);
 
 // `text` as one word for a shell, in printable text: as it is when it holds only
 // characters no shell treats specially; else between single quotes (a quote written

@@ -18,7 +18,6 @@
 
 #include <sys/statvfs.h>
 
-#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -152,14 +151,12 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
     }
     out << "Windows " << ReportText(WideToUtf8RestoringBytes(system->systemRoot)) << " ("
         << ReportPath(system->installation.windows) << ")\n";
-    const int status = SweepOffline(*system, args.clean, out);
+    TCleanerTally tally = SweepOffline(*system, args.clean, out);
     if (args.damage) {
-        const TDamageTally damage = WalkVolumeForDamage(system->installation, out);
-        out << DamageClosingLine(damage) << std::flush;
-        // A folder or mount the walk passed over was not checked: of 0 to 3 the highest wins.
-        if (DamageWalkIncomplete(damage)) {
-            return std::max(status, int{kExitNotChecked});
-        }
+        // A folder or mount the walk passes over was not checked; the documents found
+        // change no code.
+        tally.damage = WalkVolumeForDamage(system->installation, out);
+        out << DamageClosingLine(*tally.damage) << std::flush;
     }
-    return status;
+    return CleanerExitCode(tally);
 }

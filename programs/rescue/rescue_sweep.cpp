@@ -1,36 +1,59 @@
 #include "rescue_sweep.h"
 
 #include "cli_file_scan.h"
-#include "cli_folder.h"
-#include "report_text.h"
 #include "hive_rewrite.h"
 #include "offline_environment.h"
+#include "report_text.h"
 #include "rescue_report.h"
 #include "rescue_run.h"
-#include "run_folders.h"
-#include "wide_text.h"
 #include "startup_values.h"
-#include "volume_erase.h"
-#include "volume_files.h"
-#include "volume_mounts.h"
+#include "sweep.h"
+#include "volume_folder_source.h"
 
 #include "bcs_scan.h"
-#include "bcs_text.h"
 
 #include <ostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// An infected file as found, what tells it from a file put in its place, and its
-// line in the report.
+// An infected file as found, kept to be erased after the hive is changed, and its line
+// in the report.
 struct THit {
     TInfectedFile file;
-    TFileIdentity identity;
+    std::unique_ptr<TVolumeFile> found;
     std::string line;
+};
+
+// The walk's report, each line on its way out before the next step (a run stopped
+// part-way keeps its report so far): every file or folder left unread named with its
+// mounted path, and a hit's text kept for the line the hit's addition completes.
+class TVolumeReport : public TRunReport {
+  public:
+    TVolumeReport(const TVolumeFolderSource& source, std::ostream& out) : source_(source), out_(out) {}
+
+    void SetText(const std::wstring& text) override { pending_ = text; }
+    void Append(const std::wstring& text) override { pending_ += text; }
+    void NoteNotRead(const std::wstring& path, TUnread why) override {
+        Say(out_, NotReadLine(path, why, source_.Mounted(path)));
+    }
+    bool NamesFailedFiles() const override { return true; }
+
+    // The hit just appended, as one line naming the file as mounted.
+    std::string HitLineFor(const TVolumeFile& file) {
+        return HitLine(std::exchange(pending_, {}), file.Mounted());
+    }
+
+    static void Say(std::ostream& out, const std::string& line) { out << line + "\n" << std::flush; }
+
+  private:
+    const TVolumeFolderSource& source_;
+    std::ostream& out_;
+    std::wstring pending_;
 };
 
 // The pass in its order: every folder scanned and every value matched first, each
@@ -40,46 +63,28 @@ struct THit {
 class TOfflineSweep {
   public:
     TOfflineSweep(const TOfflineSystem& system, bool clean, std::ostream& out)
-        : system_(system), clean_(clean), out_(out), volume_(MountIdentityOf(system.installation.root)) {}
+        : system_(system), clean_(clean), out_(out) {
+        tally_.run.clean = clean;
+    }
 
-    void ScanFolder(const fs::path& folder) {
-        const std::wstring windowsFolder = WindowsPath(system_.installation, folder) + L'\\';
-        std::error_code linkError;
-        if (fs::is_symlink(fs::symlink_status(folder, linkError))) {
-            Say(LinkLine(windowsFolder, folder));
-            ++tally_.links;
-            return;
-        }
-        if (!OnTheVolume(folder)) {
-            Say(MountPointLine(windowsFolder, folder));
-            ++tally_.skipped;
-            return;
-        }
-        std::vector<fs::directory_entry> entries;
-        if (!ListFolder(folder, entries)) {
-            Say("Dossier illisible : " + ReportText(WideToUtf8RestoringBytes(windowsFolder)) + " (" +
-                ReportPath(folder) + ")");
-            unreadable_ = true;
-            return;
-        }
-        // Hidden and system files are examined like any other: a volume's listing does
-        // not pass over them, nor could it tell them apart without reading each one's
-        // NTFS attributes.
-        static_assert(kRescueRun.hiddenAndSystem);
-        for (const fs::directory_entry& entry : entries) {
-            std::error_code error;
-            // A link is not followed: it may lead off the volume.
-            if (!fs::is_regular_file(entry.symlink_status(error))) {
-                continue;
-            }
-            if (OnTheVolume(entry.path())) {
-                Examine(entry.path(), windowsFolder);
-            } else {
-                Say(MountPointLine(windowsFolder + Utf8ToWideKeepingBytes(entry.path().filename().native()),
-                                   entry.path()));
-                ++tally_.skipped;
-            }
-        }
+    // The folders' files, walked as every run walks them (run/sweep), each infected one
+    // kept as opened to be erased once the hive is changed.
+    void ScanFolders() {
+        TVolumeFolderSource source(system_.installation);
+        TVolumeReport report(source, out_);
+        const TFileScan scan = [this](TOpenedFile& file, const std::wstring&, TVirusInfo& info) {
+            return scanner_.ScanOpen(static_cast<int>(file.Contents().Native()), info);
+        };
+        const THitAddition keep = [&](const std::wstring& folder, const std::wstring&, TOpenedFile& file) {
+            // Every file this source opens is one of the volume's.
+            const auto& found = static_cast<const TVolumeFile&>(file);
+            hits_.push_back({{found.Mounted(), folder, found.Mounted().filename().native()},
+                             found.Kept(),
+                             report.HitLineFor(found)});
+            Say(hits_.back().line);
+        };
+        tally_.run.sweep = ScanSweep(report, nullptr, source, scan, keep, source.Folders(),
+                                     clean_ ? TOpenFor::Erasing : TOpenFor::Reading);
     }
 
     void MatchValues() {
@@ -102,6 +107,7 @@ class TOfflineSweep {
             }
         }
         tally_.unreadableKeys = static_cast<int>(told.size());
+        tally_.run.otherUnchecked = tally_.unreadableValues + tally_.unreadableKeys;
         std::vector<TInfectedFile> files;
         for (const THit& hit : hits_) {
             files.push_back(hit.file);
@@ -122,67 +128,25 @@ class TOfflineSweep {
         }
         if (tally_.unreadableValues > 0 || tally_.unreadableKeys > 0) {
             Say(UnreadStartupLine(static_cast<int>(hits_.size())));
-            notRemoved_ = true;
             return;
         }
         if (!matched_.empty() && !RemoveValues()) {
             Say(KeptFilesLine(static_cast<int>(hits_.size())));
-            notRemoved_ = true;
             return;
         }
         for (const THit& hit : hits_) {
             // Only an erased file is gone: a file kept, or whose data other names keep,
-            // remains.
-            TEraseNote note;
-            const TErase erase = EraseFile(hit.file.mounted, hit.identity, note);
-            tally_.erased += erase == TErase::Erased ? 1 : 0;
-            notRemoved_ = notRemoved_ || erase != TErase::Erased;
-            Say(hit.line + EraseOutcome(erase, note));
+            // remains (every file found and not erased counts so).
+            const TErase erase = hit.found->Erase();
+            tally_.run.erased += erase == TErase::Erased ? 1 : 0;
+            Say(hit.line + EraseOutcome(erase, hit.found->Note()));
         }
-    }
-
-    // An infected file left in place, whatever kept it (a file that could not be erased,
-    // or every file kept because the hive could not be read or changed), outweighs
-    // everything else: the files are still on the volume.
-    int ExitStatus() const {
-        return CleanerExitCode({.found = tally_.sweep.hits > 0,
-                                .notChecked = unreadable_ || tally_.sweep.unexamined > 0 ||
-                                              tally_.skipped > 0 || tally_.links > 0 ||
-                                              tally_.unreadableValues > 0 || tally_.unreadableKeys > 0,
-                                .remains = notRemoved_});
     }
 
     const TRescueTally& Tally() const { return tally_; }
 
   private:
-    // Each line is on its way out before the next step: a run stopped part-way keeps
-    // its report so far.
-    void Say(const std::string& line) { out_ << line + "\n" << std::flush; }
-
-    bool OnTheVolume(const fs::path& path) const { return volume_ && MountIdentityOf(path) == volume_; }
-
-    void Examine(const fs::path& file, const std::wstring& windowsFolder) {
-        const std::string name = file.filename().native();
-        const std::wstring windowsPath = windowsFolder + Utf8ToWideKeepingBytes(name);
-        TVirusInfo info;
-        // Scanned through the descriptor that told its identity: what is erased later
-        // is this very file, or nothing.
-        TFileIdentity identity;
-        const TDescriptor open = OpenToScan(file, identity);
-        const bool read = open.Get() >= 0 && scanner_.ScanOpen(open.Get(), info);
-        tally_.sweep.CountFile(read, info.Found);
-        if (!read) {
-            Say(UnreadableLine(windowsPath, file));
-            return;
-        }
-        if (!info.Found) {
-            return;
-        }
-        hits_.push_back({{file, windowsFolder, name},
-                         identity,
-                         HitLine(Cp1252ToUtf8(info.VirusName), windowsPath, file)});
-        Say(hits_.back().line);
-    }
+    void Say(const std::string& line) { TVolumeReport::Say(out_, line); }
 
     // Removes the values from the hive in one change and reports each; false when the
     // hive stays as it was.
@@ -200,7 +164,6 @@ class TOfflineSweep {
             Say("Copie de la ruche avant modification : " + ReportPath(backup));
         }
         tally_.removed = removed ? static_cast<int>(matched_.size()) : 0;
-        notRemoved_ = notRemoved_ || !removed;
         for (const TStartupValue* value : matched_) {
             Say(ValueLine(*value) + RemovalOutcome(removed, why));
         }
@@ -211,24 +174,19 @@ class TOfflineSweep {
     const bool clean_;
     std::ostream& out_;
     TFileScanner scanner_;
-    std::optional<TMountIdentity> volume_;
     std::vector<THit> hits_;
     std::vector<TStartupValue> values_;
     std::vector<const TStartupValue*> matched_;  // in values_
     TRescueTally tally_;
-    bool unreadable_ = false;
-    bool notRemoved_ = false;
 };
 
 }  // namespace
 
-int SweepOffline(const TOfflineSystem& system, bool clean, std::ostream& out) {
+TCleanerTally SweepOffline(const TOfflineSystem& system, bool clean, std::ostream& out) {
     TOfflineSweep sweep(system, clean, out);
-    for (const fs::path& folder : FoldersToScan(system.installation)) {
-        sweep.ScanFolder(folder);
-    }
+    sweep.ScanFolders();
     sweep.MatchValues();
     sweep.Clean();
-    out << ClosingLines(clean, sweep.Tally(), system.installation.root) << std::flush;
-    return sweep.ExitStatus();
+    out << ClosingLines(sweep.Tally(), system.installation.root) << std::flush;
+    return sweep.Tally().run;
 }

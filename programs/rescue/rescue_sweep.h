@@ -3,6 +3,7 @@
 // read: the folders' files scanned, the start-up values matched against each infected
 // file, and with --clean both removed; every finding and outcome reported.
 
+#include "cleaner_exit.h"
 #include "offline_hive.h"
 #include "windows_volume.h"
 
@@ -17,6 +18,6 @@ struct TOfflineSystem {
     std::wstring systemRoot;      // "C:\WINDOWS"
 };
 
-// Scans, reports and (with `clean`) removes; returns the exit status. Needs the
-// signatures loaded.
-int SweepOffline(const TOfflineSystem& system, bool clean, std::ostream& out);
+// Scans, reports and (with `clean`) removes; returns what the run counted, for its exit
+// status. Needs the signatures loaded.
+TCleanerTally SweepOffline(const TOfflineSystem& system, bool clean, std::ostream& out);

@@ -71,10 +71,6 @@ TDamageTally WalkVolumeForDamage(const TInstallation& installation, std::ostream
     return WalkForDamage(source, view, tops);
 }
 
-bool DamageWalkIncomplete(const TDamageTally& damage) {
-    return damage.unlisted > 0 || damage.mounts > 0;
-}
-
 std::string DamageClosingLine(const TDamageTally& damage) {
     std::string line = "Documents détruits par le virus : " + std::to_string(damage.destroyed);
     if (damage.unlisted > 0) {

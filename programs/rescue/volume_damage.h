@@ -17,8 +17,5 @@
 // and for each folder passed over.
 TDamageTally WalkVolumeForDamage(const TInstallation& installation, std::ostream& out);
 
-// Whether the walk left something out: a folder not walked or a mount passed over.
-bool DamageWalkIncomplete(const TDamageTally& damage);
-
 // The closing line: "Documents détruits par le virus : N", and what was not walked.
 std::string DamageClosingLine(const TDamageTally& damage);

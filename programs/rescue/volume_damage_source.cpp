@@ -1,7 +1,9 @@
 #include "volume_damage_source.h"
 
 #include "descriptor_posix.h"
+#include "folder_stream_at.h"
 #include "quiet_open_posix.h"
+#include "volume_mounts.h"
 #include "wide_text.h"
 
 #include <dirent.h>
@@ -58,46 +60,6 @@ int OpenAt(int at, const char* name, int flags) {
     return OpenQuietlyAt(at, name, flags | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// The type, size, device and mount of `name` below `at` (itself, not a link's target).
-std::optional<struct statx> Look(int at, const char* name, int flags) {
-    struct statx info {};
-    if (::statx(at, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                STATX_TYPE | STATX_SIZE | STATX_INO | STATX_MNT_ID, &info) != 0) {
-        return std::nullopt;
-    }
-    return info;
-}
-
-std::uint64_t MountOf(const struct statx& info) {
-    return (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0;
-}
-
-// A folder's listing on a descriptor of its own, closed on leaving.
-class TListing {
-  public:
-    explicit TListing(int folder) : dir_(nullptr) {
-        const int fd = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-        if (fd >= 0 && (dir_ = ::fdopendir(fd)) == nullptr) {
-            ::close(fd);
-        }
-        if (dir_) {
-            ::rewinddir(dir_);
-        }
-    }
-    ~TListing() {
-        if (dir_) {
-            ::closedir(dir_);
-        }
-    }
-    TListing(const TListing&) = delete;
-    TListing& operator=(const TListing&) = delete;
-    bool Opened() const { return dir_ != nullptr; }
-    const dirent* Next() { return ::readdir(dir_); }
-
-  private:
-    DIR* dir_;
-};
-
 }  // namespace
 
 TVolumeDamageSource::TVolumeDamageSource(std::filesystem::path root, std::wstring top)
@@ -146,7 +108,7 @@ TFolderFault TVolumeDamageSource::List(const std::wstring& folder, std::vector<T
         }
     }
     const int at = branch_.back().fd;
-    TListing listing(at);
+    TFolderStreamAt listing(at);
     if (!listing.Opened()) {
         return FaultOf(errno);
     }
@@ -157,11 +119,11 @@ TFolderFault TVolumeDamageSource::List(const std::wstring& folder, std::vector<T
             continue;
         }
         TDamageEntry entry{Utf8ToWideKeepingBytes(name)};
-        if (const auto info = Look(at, name, 0)) {
+        if (const auto info = LookAt(at, name, 0)) {
             entry.size = info->stx_size;
             entry.folder = S_ISDIR(info->stx_mode);
             entry.link = !entry.folder && !S_ISREG(info->stx_mode);
-            if (makedev(info->stx_dev_major, info->stx_dev_minor) != device_ || MountOf(*info) != mount_) {
+            if (MountIdentityOf(*info) != TMountIdentity{device_, mount_}) {
                 entry.fault = TFolderFault::OtherMount;
             } else if (entry.folder && entry.name.find(L'\\') != std::wstring::npos) {
                 // Its text could be read as two folders: it cannot be named as Windows does.
@@ -258,13 +220,13 @@ TFolderFault TVolumeDamageSource::OpenRoot() {
         return FaultOf(errno) == TFolderFault::TooManyOpen ? TFolderFault::TooManyOpen
                                                            : TFolderFault::Unreadable;
     }
-    const auto info = Look(fd, "", AT_EMPTY_PATH);
+    const auto info = LookAt(fd, "", AT_EMPTY_PATH);
     if (!info) {
         ::close(fd);
         return TFolderFault::Unreadable;
     }
     device_ = makedev(info->stx_dev_major, info->stx_dev_minor);
-    mount_ = MountOf(*info);
+    mount_ = MountIdentityOf(*info).mount;
     branch_.push_back({"", device_, static_cast<ino_t>(info->stx_ino), -1, top_.size()});
     text_ = top_;
     Keep(0, fd);
@@ -348,6 +310,6 @@ void TVolumeDamageSource::CloseBeyondBound() {
 }
 
 bool TVolumeDamageSource::OnTheVolume(int at, const char* name, int flags) const {
-    const auto info = Look(at, name, flags);
-    return info && makedev(info->stx_dev_major, info->stx_dev_minor) == device_ && MountOf(*info) == mount_;
+    const auto info = LookAt(at, name, flags);
+    return info && MountIdentityOf(*info) == TMountIdentity{device_, mount_};
 }

@@ -1,7 +1,6 @@
 #include "volume_files.h"
 
 #include "bcs_file.h"
-#include "quiet_open_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,22 +94,6 @@ TFileIdentity TFileIdentity::Of(const struct stat& info) {
 bool TFileIdentity::operator==(const TFileIdentity& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
            modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-}
-
-TDescriptor OpenToScan(const std::filesystem::path& path, TFileIdentity& identity) {
-    // O_NONBLOCK: a pipe put in the file's place does not hold the open; a regular
-    // file's reads ignore it.
-    TDescriptor file(OpenQuietly(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
-        return TDescriptor();
-    }
-    if (!S_ISREG(info.st_mode)) {
-        errno = EINVAL;
-        return TDescriptor();
-    }
-    identity = TFileIdentity::Of(info);
-    return file;
 }
 
 std::optional<std::string> ReadHiveQuietly(const std::filesystem::path& path, std::string& why,

@@ -43,8 +43,3 @@ struct TFileIdentity {
     static TFileIdentity Of(const struct stat& info);
     bool operator==(const TFileIdentity& other) const;
 };
-
-// Opens a regular file of the volume for reading, never through a link, without
-// changing its access time where the system allows it, and sets `identity`; the
-// descriptor is -1 when that fails, errno then saying why.
-TDescriptor OpenToScan(const std::filesystem::path& path, TFileIdentity& identity);

@@ -28,13 +28,23 @@ std::string Unescaped(const std::string& field) {
 
 }  // namespace
 
-std::optional<TMountIdentity> MountIdentityOf(const std::filesystem::path& path) {
+std::optional<struct statx> LookAt(int at, const char* name, int flags) {
     struct statx info {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_MNT_ID, &info) != 0) {
+    if (::statx(at, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                STATX_TYPE | STATX_SIZE | STATX_INO | STATX_MNT_ID, &info) != 0) {
         return std::nullopt;
     }
+    return info;
+}
+
+TMountIdentity MountIdentityOf(const struct statx& info) {
     const std::uint64_t mount = (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0;
     return TMountIdentity{makedev(info.stx_dev_major, info.stx_dev_minor), mount};
+}
+
+std::optional<TMountIdentity> MountIdentityOf(const std::filesystem::path& path) {
+    const std::optional<struct statx> info = LookAt(AT_FDCWD, path.c_str());
+    return info ? std::optional(MountIdentityOf(*info)) : std::nullopt;
 }
 
 std::optional<TMountPoint> MountPointOf(const std::filesystem::path& path) {

@@ -3,6 +3,8 @@
 // was given (a folder below it may be another file system, or a bind mount of a
 // folder from elsewhere), and names the real mount point of a volume.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -19,6 +21,13 @@ struct TMountIdentity {
     bool operator==(const TMountIdentity&) const = default;
 };
 std::optional<TMountIdentity> MountIdentityOf(const std::filesystem::path& path);
+
+// The type, size, inode, device and mount of `name` below the folder open as `at`
+// (itself, never a link's target nor what would be automounted there); `flags` may add
+// AT_EMPTY_PATH to look at `at` itself. nullopt, errno saying why, when that fails.
+std::optional<struct statx> LookAt(int at, const char* name, int flags = 0);
+// The file system and mount that a look tells.
+TMountIdentity MountIdentityOf(const struct statx& info);
 
 // The mount point that `path` lies under, as /proc/self/mountinfo tells it, and the
 // NTFS partition mounted there whole (such as /dev/sdb2), "" for anything else (a

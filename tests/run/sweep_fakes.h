@@ -31,6 +31,9 @@ class TFakeView : public TRunReport, public TRunProgress {
     void NoteNotRead(const std::wstring& path, TUnread why) override {
         Log(L"notread=", path + L" " + std::to_wstring(static_cast<int>(why)));
     }
+    // Whether files that could not be opened or read are named too.
+    bool namesFailed = false;
+    bool NamesFailedFiles() const override { return namesFailed; }
     // Progress is due for every file, or for one file in `dueEvery`, the first included.
     int dueEvery = 1;
     bool Due() override { return files_++ % dueEvery == 0; }
@@ -62,6 +65,8 @@ class TFakeFolders : public TFolderSource {
     std::vector<std::wstring> subfoldersFail;
     // Folders that are there but do not resolve: the run may not open them.
     std::vector<std::wstring> closed;
+    // Folders that do not resolve for another reason: a link, another mount.
+    std::map<std::wstring, TUnread> unresolvedWhy;
     std::vector<std::wstring> opened;  // patterns, in order
     int open = 0;                      // listings open now
     int windowsAsked = 0;
@@ -80,7 +85,7 @@ class TFakeFolders : public TFolderSource {
     std::map<std::wstring, TErase> eraseOutcomes;
 
     std::optional<std::wstring> Resolve(const std::wstring& folder) override {
-        if (IsFolder(folder)) {
+        if (IsFolder(folder) || unresolvedWhy.count(folder)) {
             return std::nullopt;
         }
         return resolved.count(folder) ? resolved.at(folder) : std::optional(folder);
@@ -103,6 +108,10 @@ class TFakeFolders : public TFolderSource {
     }
     bool IsFolder(const std::wstring& folder) override {
         return std::find(closed.begin(), closed.end(), folder) != closed.end();
+    }
+    std::optional<TUnread> Unresolved(const std::wstring& folder) override {
+        const auto why = unresolvedWhy.find(folder);
+        return why != unresolvedWhy.end() ? std::optional(why->second) : TFolderSource::Unresolved(folder);
     }
 
   private:

@@ -352,6 +352,47 @@ TEST(ScanSweep, FilesLeftUnreadAreCountedAndTheLinksNamed) {
               (std::vector<std::wstring>{L"notread=C:\\TEMP\\link.exe 1", L"notread=C:\\TEMP\\moved.exe 2"}));
 }
 
+// A folder to walk that is a link, or that another mount lies over, and a file with
+// another mount over it are named and counted apart, never among the files examined;
+// a file that could not be opened or read is named only where the report asks for it.
+TEST(ScanSweep, LinksAndMountsArePassedOverNamedAndCountedApart) {
+    for (const bool namesFailed : {false, true}) {
+        SCOPED_TRACE(namesFailed ? "failed files named" : "failed files counted only");
+        TFakeView view;
+        view.namesFailed = namesFailed;
+        TFakeFolders folders;
+        TFakeEngine engine;
+        folders.listings[L"C:\\TEMP\\*.*"] = {L"mounted.exe", L"locked.exe", L"bad.exe", L"ok.exe"};
+        folders.notRead[L"C:\\TEMP\\mounted.exe"] = TUnread::OtherMount;
+        folders.notRead[L"C:\\TEMP\\locked.exe"] = TUnread::Failed;
+        engine.files[L"C:\\TEMP\\bad.exe"] = Unreadable();
+        folders.unresolvedWhy[L"S:\\link\\"] = TUnread::Link;
+        folders.unresolvedWhy[L"S:\\mount\\"] = TUnread::OtherMount;
+        folders.closed = {L"S:\\closed\\"};
+        const std::vector<TMoreFolder> more = {{L"S:\\link\\", false},
+                                               {L"S:\\mount\\", false},
+                                               {L"S:\\closed\\", false},
+                                               {L"S:\\gone\\", false}};
+        const TSweepTally tally = Sweep(view, folders, engine, {}, more);
+        EXPECT_EQ(tally.files, 3);
+        EXPECT_EQ(tally.unexamined, 2);
+        EXPECT_EQ(tally.links, 1);
+        EXPECT_EQ(tally.mounts, 2);
+        EXPECT_EQ(tally.unlisted, 1);
+        std::vector<std::wstring> notes;
+        std::copy_if(view.trace.begin(), view.trace.end(), std::back_inserter(notes),
+                     [](const std::wstring& line) { return line.starts_with(L"notread="); });
+        std::vector<std::wstring> expected = {L"notread=C:\\TEMP\\mounted.exe 4"};
+        if (namesFailed) {
+            expected.push_back(L"notread=C:\\TEMP\\locked.exe 0");
+            expected.push_back(L"notread=C:\\TEMP\\bad.exe 0");
+        }
+        expected.insert(expected.end(),
+                        {L"notread=S:\\link\\ 1", L"notread=S:\\mount\\ 4", L"notread=S:\\closed\\ 3"});
+        EXPECT_EQ(notes, expected);
+    }
+}
+
 // A subfolder listed as a plain folder that leads elsewhere by the time it is reached
 // (a link swapped in) is not walked: it is counted and named.
 TEST(ScanSweep, ASubfolderThatNowLeadsElsewhereIsPassedOver) {
@@ -400,7 +441,7 @@ TEST(ScanSweep, AFolderReachedThroughALinkBelowItsTopIsPassedOver) {
         const bool scanned = std::find(engine.scanned.begin(), engine.scanned.end(), temp + L"kept.exe") !=
                              engine.scanned.end();
         EXPECT_EQ(scanned, c.walked) << c.name;
-        EXPECT_EQ(tally.passedOver, c.walked ? 0 : 1) << c.name;
+        EXPECT_EQ(tally.links, c.walked ? 0 : 1) << c.name;
         const bool named =
             std::find(view.trace.begin(), view.trace.end(), L"notread=" + temp + L" 1") != view.trace.end();
         EXPECT_EQ(named, !c.walked) << c.name;

@@ -123,6 +123,8 @@ def case_a_profile_temp_reached_through_a_link_is_not_walked(machine):
         check("Dossier non parcouru (lien) : " + temp + "\n" in output, "the link is not named (" + step + ")",
               output)
         check("echantillon.exe" not in output, "the folder behind the link was walked (" + step + ")", output)
+        check("Dossiers non parcourus (liens) : 1\n" in output, "the summary does not count it (" + step + ")",
+              output)
         check(code == 2, "exit code %d, not 2 (%s)" % (code, step), output)
 
 
