@@ -5,8 +5,9 @@
 // The kernel's read-ahead fetches the next part of the file from the disk while a block
 // is matched. On Linux a file is read through its descriptor, its holes matched as zeros
 // without being read where the file system tells where they are; on Windows the engine's
-// ScanFile reads it. The window program keeps ScanFile's own 32,000-byte blocks. Both
-// match against the loaded SignatureTable.
+// ScanFile reads it, a sparse file's holes likewise left unread where the system lists
+// the ranges that hold data (engine/bcs_ranges.h). The window program keeps ScanFile's
+// own 32,000-byte blocks. Both match against the loaded SignatureTable.
 
 #include "bcs_scan.h"
 

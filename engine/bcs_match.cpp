@@ -1,8 +1,6 @@
 #include "bcs_file.h"
 #include "bcs_scan.h"
 
-#include <algorithm>
-
 bool ScanFile(const TSignatures& signatures, const std::filesystem::path& path,
               std::span<std::uint8_t> buffer, TVirusInfo& info, std::size_t blockSize) {
     TReadOnlyFile file;
@@ -16,16 +14,8 @@ bool ScanFile(const TSignatures& signatures, TReadOnlyFile& file, std::span<std:
         return false;
     }
     TMatchStream stream(signatures, buffer);
-    const std::size_t size = std::min(blockSize, stream.Room());
-    for (;;) {
-        std::size_t got = 0;
-        if (file.Read(stream.Block(), size, got) != 0) {
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        stream.Match(got);
+    if (!MatchFile(file, stream, blockSize)) {
+        return false;
     }
     stream.Report(info);
     return true;

@@ -81,7 +81,8 @@ inline TFileBuffer AllocateFileBuffer() {
 // Scans one file against `signatures`, all of its bytes whatever its size, through a
 // TMatchStream over `buffer` (kFileBufferSize in a run; at least kMinFileBufferSize),
 // reading at most `blockSize` bytes at a time (a tool that reads in larger blocks gives a
-// buffer of kCarriedBytes + 64 + blockSize bytes).
+// buffer of kCarriedBytes + 64 + blockSize bytes). A sparse file on Windows is read by the
+// ranges the system says hold data, its holes matched as zeros unread (bcs_ranges.h).
 // True when the file was opened and read to its end, `info` then holding the answer;
 // false when it cannot be opened or read or the buffer is too small, `info` left
 // untouched.

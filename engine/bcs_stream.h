@@ -1,6 +1,6 @@
 #pragma once
 // One file's bytes matched block by block as they arrive, whatever reads them: the
-// engine's ScanFile, or a command-line tool's read of a descriptor that also matches a
+// engine's ScanFile (bcs_ranges.h), or a Linux tool's read of a descriptor; both match a
 // sparse file's holes without reading them. Each block is matched while it is still in
 // the processor's cache; the last kCarriedBytes bytes matched so far stay just in front
 // of the next block, so that a signature that straddles two blocks is still seen whole.

@@ -3,6 +3,7 @@
 #include "quiet_open_posix.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <unistd.h>
 
 TReadOnlyFile::~TReadOnlyFile() {
@@ -32,6 +33,20 @@ int TReadOnlyFile::Read(void* destination, std::size_t size, std::size_t& got) {
             return errno == 0 ? -1 : errno;
         }
     }
+}
+
+// The Linux tools find a file's holes themselves (cli/cli_file_scan_posix.cpp).
+bool TReadOnlyFile::Sparse(std::uint64_t&, std::uint64_t&) {
+    return false;
+}
+
+std::optional<std::size_t> TReadOnlyFile::DataRanges(std::uint64_t, std::uint64_t, std::span<TDataRange>) {
+    return std::nullopt;
+}
+
+bool TReadOnlyFile::SeekTo(std::uint64_t at) {
+    return at <= static_cast<std::uint64_t>(INT64_MAX) &&
+           ::lseek(static_cast<int>(handle_), static_cast<off_t>(at), SEEK_SET) == static_cast<off_t>(at);
 }
 
 void TReadOnlyFile::Close() {

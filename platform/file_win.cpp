@@ -1,8 +1,10 @@
 #include "bcs_file.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
+#include <array>
 
 #include "extended_path_win.h"
 
@@ -45,6 +47,54 @@ int TReadOnlyFile::Read(void* destination, std::size_t size, std::size_t& got) {
     }
     got = read;
     return 0;
+}
+
+bool TReadOnlyFile::Sparse(std::uint64_t& position, std::uint64_t& size) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    LARGE_INTEGER here{};
+    if (!GetFileInformationByHandle(AsHandle(handle_), &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE) == 0 ||
+        !SetFilePointerEx(AsHandle(handle_), LARGE_INTEGER{}, &here, FILE_CURRENT)) {
+        return false;
+    }
+    position = static_cast<std::uint64_t>(here.QuadPart);
+    size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+    return true;
+}
+
+// The system answers with as many ranges as the buffer holds and ERROR_MORE_DATA when
+// there are more; the caller asks again from where the last one ended.
+std::optional<std::size_t> TReadOnlyFile::DataRanges(std::uint64_t from, std::uint64_t end,
+                                                     std::span<TDataRange> ranges) {
+    FILE_ALLOCATED_RANGE_BUFFER asked{};
+    asked.FileOffset.QuadPart = static_cast<LONGLONG>(from);
+    asked.Length.QuadPart = static_cast<LONGLONG>(end - from);
+    std::array<FILE_ALLOCATED_RANGE_BUFFER, kDataRangesAsked> given{};
+    const std::size_t room = std::min(ranges.size(), given.size());
+    DWORD bytes = 0;
+    const bool all =
+        DeviceIoControl(AsHandle(handle_), FSCTL_QUERY_ALLOCATED_RANGES, &asked, sizeof asked, given.data(),
+                        static_cast<DWORD>(room * sizeof given[0]), &bytes, nullptr);
+    const std::size_t count = std::min<std::size_t>(bytes / sizeof given[0], room);
+    // Only a full answer, or a cut one that holds a range, says anything.
+    if (!(all || (GetLastError() == ERROR_MORE_DATA && count > 0))) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (given[i].FileOffset.QuadPart < 0 || given[i].Length.QuadPart < 0) {
+            return std::nullopt;
+        }
+        ranges[i] = {static_cast<std::uint64_t>(given[i].FileOffset.QuadPart),
+                     static_cast<std::uint64_t>(given[i].Length.QuadPart)};
+    }
+    return count;
+}
+
+bool TReadOnlyFile::SeekTo(std::uint64_t at) {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(at);
+    return at <= static_cast<std::uint64_t>(INT64_MAX) &&
+           SetFilePointerEx(AsHandle(handle_), to, nullptr, FILE_BEGIN);
 }
 
 void TReadOnlyFile::Close() {
