@@ -1,6 +1,7 @@
 #include "cli_file_scan.h"
 
 #include "descriptor_posix.h"
+#include "ntfs3g_unallocated_posix.h"
 #include "quiet_open_posix.h"
 
 #include <fcntl.h>
@@ -88,14 +89,21 @@ bool TFileScanner::Scan(const std::filesystem::path& path, TVirusInfo& info) {
 
 // A regular file that holds fewer blocks than its size asks for has holes: those are
 // matched without being read where the file system says where they lie (SEEK_DATA and
-// SEEK_HOLE), so that a large sparse file costs what its data does. Everything else is
-// read from start to end.
+// SEEK_HOLE), so that a large sparse file costs what its data does; through ntfs-3g,
+// which does not say, a file that holds no cluster at all is matched as zeros
+// (Ntfs3gHoldsNoCluster gives the rule) and one that holds some is read whole.
+// Everything else is read from start to end.
 bool TFileScanner::ScanOpen(int fd, TVirusInfo& info) {
     TMatchStream stream(LoadedSignatures(), {buffer_.get(), kBufferSize});
     struct stat file {};
     const bool sparse =
         ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
         static_cast<std::uint64_t>(file.st_blocks) * 512 < static_cast<std::uint64_t>(file.st_size);
+    if (sparse && Ntfs3gHoldsNoCluster(fd, file)) {
+        stream.MatchZeros(static_cast<std::uint64_t>(file.st_size));
+        stream.Report(info);
+        return true;
+    }
     bool fallBack = !sparse;
     if (sparse && !ScanExtents(fd, file.st_size, stream, fallBack)) {
         return false;

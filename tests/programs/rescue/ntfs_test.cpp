@@ -1,11 +1,16 @@
 // On a real NTFS volume, made by mkntfs in a file and mounted with ntfs-3g in a mount
 // namespace of the test's own: folders carry DOS (8.3) names beside their long ones,
-// and a start-up value written through Windows XP's %TEMP% names the folder by them.
+// and a start-up value written through Windows XP's %TEMP% names the folder by them; a
+// file holding no cluster is all zeros and is not read, every file holding data is.
 
 #include "infected_volume.h"
 #include "ntfs_mount.h"
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
+
+#include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -47,6 +52,67 @@ TEST_F(RescueTest, AValueNamingTheFolderByItsDosNamesOnNtfsLaunchesTheFile) {
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(HiveListing(hive, kRunKey).out,
               "\"Other\"=\"C:\\\\DOCUME~1\\\\MARIE~1\\\\LOCALS~1\\\\Temp\\\\x.exe\"\n");
+}
+
+// Makes the folder at `path` compressed: NTFS compresses the files made in it.
+bool Compress(const fs::path& path) {
+    const unsigned char compressedFolder[] = {0, 0, 0x08, 0x10};  // big-endian
+    return ::setxattr(path.c_str(), "system.ntfs_attrib_be", compressedFolder, sizeof compressedFolder, 0) ==
+           0;
+}
+
+// The blocks a file holds.
+long long Blocks(const fs::path& path) {
+    struct stat file {};
+    return ::stat(path.c_str(), &file) == 0 ? static_cast<long long>(file.st_blocks) : -1;
+}
+
+TEST_F(RescueTest, OnNtfsAFileHoldingNoClusterIsNotReadAndEveryFileHoldingDataIs) {
+    if (const std::string why = NtfsUnavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    TNtfsMount ntfs(root.parent_path() / "ntfs.img", root, root.parent_path());
+    ASSERT_TRUE(ntfs.Mounted()) << ntfs.Why();
+    PlantHive({});
+    ASSERT_TRUE(Compress(Plant("Windows/System32/.keep", "").parent_path()));
+    // ntfs-3g calls all of a sparse file data (SEEK_DATA): a full read of these
+    // terabytes takes hours; `timeout` ends it after 20 s.
+    for (const char* name : {"Windows/Temp/huge.bin", "Windows/System32/huge.bin"}) {
+        const fs::path huge = Plant(name, "");
+        fs::resize_file(huge, std::uintmax_t{1} << 40);
+        ASSERT_EQ(Blocks(huge), 0) << name;
+    }
+
+    struct Case {
+        const char* name;
+        std::string around;   // zeros written on each side of the signature
+        std::uintmax_t size;  // the holes the file is made of first; the signature goes in their middle
+    };
+    const Case cases[] = {
+        {"Windows/Temp/small.com", "", 0},                           // kept in its MFT record
+        {"Windows/Temp/partial.bin", "", std::uintmax_t{64} << 20},  // a cluster written in 64 MiB of holes
+        {"Windows/System32/zeros.bin", std::string(200'000, '\0'), 0},  // compressed, mostly zeros
+    };
+    for (const Case& c : cases) {
+        const fs::path file = Plant(c.name, "");
+        fs::resize_file(file, c.size);
+        std::ofstream(file, std::ios::in | std::ios::out | std::ios::binary)
+                .seekp(static_cast<std::streamoff>(c.size / 2))
+            << c.around << kInfectedBytes << c.around;
+        EXPECT_GT(Blocks(file), 0) << c.name;
+    }
+
+    const TToolRun run = RunProgram("/usr/bin/timeout", {"20", RESCUE_PATH, "--signatures", signatures, root},
+                                    root.parent_path() / "scratch");
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    for (const Case& c : cases) {
+        std::string windows = std::string("C:\\") + c.name;
+        std::replace(windows.begin(), windows.end(), '/', '\\');
+        EXPECT_TRUE(HasLine(
+            run.out, "Virus Blackmal.Test trouvé dans " + windows + " (" + (root / c.name).string() + ")"))
+            << run.out;
+    }
+    EXPECT_EQ(run.out.find("huge.bin"), std::string::npos) << run.out;
 }
 
 }  // namespace
