@@ -75,8 +75,9 @@ inline constexpr TExitCodeRow kExitCodeTable[] = {
     {L"0", L"aucun fichier infecté, tout a été analysé", nullptr, nullptr, false},
     {L"1", L"fichiers infectés trouvés (détection) ou tous supprimés (nettoyage)", nullptr, nullptr, false},
     {L"2", L"vérification impossible ou incomplète",
-     L"sf.dat absent ou endommagé, nettoyage refusé car sf.dat n'est ni celui livré ni celui de "
-     L"/empreinte:, fichier, dossier ou journal non lu, erreur imprévue",
+     L"sf.dat absent ou endommagé, sf.dat qui n'est ni celui livré ni celui de /empreinte: "
+     L"(nettoyage refusé, détection qui ne prouve rien), fichier, dossier, lien ou journal non lu, "
+     L"erreur imprévue",
      L"pas de Windows sur le volume, sf.dat ou ruche SOFTWARE absent ou endommagé, nettoyage refusé "
      L"sur un volume en lecture seule, avec une ruche que Windows n'a pas refermée ou pendant un autre "
      L"nettoyage, fichier, dossier, clé ou valeur autorun non lu, point de montage ou lien non "

@@ -48,7 +48,7 @@ begin {
     $meanings = @{
         0 = 'aucun fichier infecté, tout a été analysé'
         1 = 'fichiers infectés trouvés (détection) ou tous supprimés (nettoyage)'
-        2 = 'vérification impossible ou incomplète (ou nettoyage refusé : sf.dat non reconnu)'
+        2 = 'vérification impossible ou incomplète (ou sf.dat non reconnu : nettoyage refusé, détection qui ne prouve rien)'
         3 = 'il reste au moins un fichier infecté'
         4 = 'ligne de commande incorrecte'
     }

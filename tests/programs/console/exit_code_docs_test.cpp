@@ -61,15 +61,15 @@ TEST(ExitCodeTable, EveryDocumentShowsEveryRow) {
     }
 }
 
-// The console's rows are the ones it always gave: deployment scripts read them.
+// The console's codes are the ones it always gave: deployment scripts read them.
 TEST(ExitCodeTable, TheConsoleKeepsItsCodes) {
     const std::vector<TExitCodeLine> lines = ExitCodeLines(TCleaner::Console);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(
         lines[2].meaning,
-        L"vérification impossible ou incomplète (sf.dat absent ou endommagé, nettoyage refusé car sf.dat "
-        L"n'est ni celui livré ni celui de /empreinte:, fichier, dossier ou journal non lu, erreur "
-        L"imprévue)");
+        L"vérification impossible ou incomplète (sf.dat absent ou endommagé, sf.dat qui n'est ni celui "
+        L"livré ni celui de /empreinte: (nettoyage refusé, détection qui ne prouve rien), fichier, dossier, "
+        L"lien ou journal non lu, erreur imprévue)");
     EXPECT_EQ(lines[5].code, L"+8");
     EXPECT_EQ(
         ExitCodePrecedence(TCleaner::Console),
