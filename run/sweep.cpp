@@ -155,11 +155,15 @@ TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource&
     for (const std::wstring& folder : RunFolders(folders)) {
         turns.push_back({folder, folders.Resolve(folder), false});
     }
+    // A folder not walked for being a link or another mount: counted as such and noted.
+    const auto passOver = [&](const std::wstring& folder, TUnread why) {
+        ++(why == TUnread::Link ? tally.links : tally.mounts);
+        report.NoteNotRead(folder, why);
+    };
     for (const TMoreFolder& tree : more) {
         const std::optional<std::wstring> resolved = folders.Resolve(tree.folder);
         if (resolved && !ReachedWithoutLink(folders, tree, *resolved)) {
-            ++tally.links;
-            report.NoteNotRead(tree.folder, TUnread::Link);
+            passOver(tree.folder, TUnread::Link);
             continue;
         }
         turns.push_back({tree.folder, resolved, tree.withSubfolders});
@@ -179,8 +183,7 @@ TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource&
             return;
         }
         if (*why == TUnread::Link || *why == TUnread::OtherMount) {
-            ++(*why == TUnread::Link ? tally.links : tally.mounts);
-            report.NoteNotRead(folder, *why);
+            passOver(folder, *why);
         } else {
             walk.NotListed(folder);
         }
