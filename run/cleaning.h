@@ -1,5 +1,5 @@
 // The cleaning run's addition at each hit: erase the file, remove its start-up
-// entry, and report both outcomes under the hit's report line.
+// entry, and tell the report both outcomes.
 #pragma once
 
 #include <functional>
@@ -14,7 +14,7 @@ struct TRemovals {
     std::function<bool(const std::wstring& folder, const std::wstring& fileName)> removeAutorun;
 };
 
-// Appends to `report`, in order and each as soon as its step is done: the erase's
-// outcome, the start-up entry's outcome (the cleanup is tried whatever the erase gave;
-// it is given the folder and the bare file name), and "\r\r".
+// Tells `report`, in order and each as soon as its step is done, the erase's outcome
+// (Erased) and the start-up entry's (StartupValuesRemoved): the cleanup is tried
+// whatever the erase gave, and is given the folder and the bare file name.
 THitAddition CleaningAddition(TRunReport& report, TRemovals removals);

@@ -4,13 +4,12 @@
 #pragma once
 
 #include "cleaning.h"
-#include "run_texts.h"
 #include "sweep.h"
 
 class TRunPlan {
   public:
     TRunKind Kind() const { return kind_; }
-    // What the run adds to `report` at each hit: nothing for a detection; for a
+    // What the run tells `report` at each hit: nothing for a detection; for a
     // cleaning, the erase and the start-up value's removal, each followed by its
     // outcome (CleaningAddition).
     THitAddition HitAddition(TRunReport& report) const;

@@ -102,7 +102,7 @@ std::optional<TSweepTally> PerformRun(const TRunPlan& plan, TRunReport& report, 
     const std::optional<std::size_t> loaded = engine.Load();
     if (!loaded || *loaded == 0) {
         session.Release();
-        report.SetText(LoadFailureText(kind));
+        report.SignaturesNotLoaded(kind);
         return std::nullopt;
     }
     session.ObtainBuffer();
@@ -113,13 +113,6 @@ std::optional<TSweepTally> PerformRun(const TRunPlan& plan, TRunReport& report, 
         },
         plan.HitAddition(report), more, kind == TRunKind::Cleaning ? TOpenFor::Erasing : TOpenFor::Reading);
     session.Release();
-    // The window's texts are fixed: a folder it could not list counts there among what
-    // could not be analysed.
-    const std::wstring verdict = VerdictText(kind, tally.hits, tally.unexamined + tally.unlisted);
-    if (kind == TRunKind::Cleaning && tally.hits > 0) {
-        report.Append(verdict);
-    } else {
-        report.SetText(verdict);
-    }
+    report.Finished(kind, tally);
     return tally;
 }

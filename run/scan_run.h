@@ -1,5 +1,5 @@
 // One detection or cleaning run, free of windows: load the signatures, obtain the
-// working buffer, walk the folders with ScanSweep, release both, write the verdict.
+// working buffer, walk the folders with ScanSweep, release both, tell the verdict.
 #pragma once
 
 #include <cstddef>
@@ -46,15 +46,14 @@ class TSignatureEngine : public TScanEngine {
 // a backslash if that does not end in one, then "sf.dat".
 std::wstring SignatureFilePath(const std::wstring& programPath);
 
-// Performs the run `plan` says, writing `report` and, when there is one, showing
+// Performs the run `plan` says, telling `report` and, when there is one, showing
 // `progress` (ScanSweep); when another run is going on in the process (this one was
 // started from a message it let through), does nothing at all. When the signatures
-// cannot be loaded or hold none, the report says so and nothing else changes.
-// Otherwise the folders are walked, with the plan's addition at each hit, and the
-// verdict written: a detection and a cleaning without hits replace the report, a
-// cleaning with hits appends its closing line. The table and the buffer are released
-// exactly once, before the verdict, also when an error ends the run (it is passed on,
-// and no verdict is written). The folders in `more` are walked after the four.
+// cannot be loaded or hold none, the report is told so (SignaturesNotLoaded) and
+// nothing else changes. Otherwise the folders are walked, with the plan's addition at
+// each hit, and the report told the walk's counts (Finished). The table and the buffer
+// are released exactly once, before Finished, also when an error ends the run (it is
+// passed on, and Finished is not told). The folders in `more` are walked after the four.
 // Returns what the walk counted; nullopt when nothing was walked.
 std::optional<TSweepTally> PerformRun(const TRunPlan& plan, TRunReport& report, TRunProgress* progress,
                                       TFolderSource& folders, TScanEngine& engine,

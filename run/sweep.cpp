@@ -4,7 +4,6 @@
 
 #include "ascii_case.h"
 #include "bcs_text.h"
-#include "run_texts.h"
 #include "windows_path.h"
 
 namespace {
@@ -89,7 +88,7 @@ class TFolderWalk {
 
     void Report(const std::wstring& folder, const std::wstring& name, TOpenedFile& opened,
                 const TVirusInfo& info) {
-        report_.Append(HitText(Cp1252ToWide(info.VirusName), folder + name) + L"\r");
+        report_.Hit(Cp1252ToWide(info.VirusName), folder + name);
         if (perHit_) {
             perHit_(folder, name, opened);
         }
@@ -148,7 +147,7 @@ TSweepTally ScanSweep(TRunReport& report, TRunProgress* progress, TFolderSource&
                       const TFileScan& scan, const THitAddition& perHit, std::span<const TMoreFolder> more,
                       TOpenFor openFor) {
     TSweepTally tally;
-    report.SetText(L"");
+    report.Started();
     // Each folder is resolved once, before any is walked: where it leads is fixed
     // before a file of the run is opened.
     std::vector<TFolderTurn> turns;

@@ -27,15 +27,27 @@ enum class TUnread {
     OtherMount,  // something else is mounted over it: what lies there is not the volume walked
 };
 
-// What a run reports, which every front end writes: the report's text, set and added
-// to as the run goes, and the files it leaves unread.
+// What a run is: a detection, which changes nothing, or a cleaning.
+enum class TRunKind { Detection, Cleaning };
+
+struct TSweepTally;
+
+// What a run tells as it goes, as events, none of them worded: each front end turns them
+// into its own text (the window program's status area, the console's lines and its
+// journal, the rescue tool's report).
 class TRunReport {
   public:
     virtual ~TRunReport() = default;
-    // Replaces the report's text.
-    virtual void SetText(const std::wstring& text) = 0;
-    // Adds `text` at the report's end.
-    virtual void Append(const std::wstring& text) = 0;
+    // The signatures could not be loaded, or hold none: nothing is walked, nothing follows.
+    virtual void SignaturesNotLoaded(TRunKind kind) = 0;
+    // The walk begins: what the report held before goes.
+    virtual void Started() = 0;
+    // An infected file: the virus's name and the file's path as walked.
+    virtual void Hit(const std::wstring& virusName, const std::wstring& path) = 0;
+    // In a cleaning, after each Hit and in this order: what the erase came to, then
+    // whether start-up values went with the file, which ends the hit.
+    virtual void Erased(TErase outcome) = 0;
+    virtual void StartupValuesRemoved(bool removed) = 0;
     // A file or a folder left unread, and why: a listing's reader may want its name.
     // By default the report does not name them: they count among the files not
     // examined, which the verdict gives. A file that merely could not be opened or read
@@ -47,6 +59,9 @@ class TRunReport {
     // Whether each file that could not be opened or read is named too, rather than
     // only counted.
     virtual bool NamesFailedFiles() const { return false; }
+    // The walk is over, with what it counted: the verdict. Not told when nothing was
+    // walked, nor when an error ended the walk.
+    virtual void Finished(TRunKind kind, const TSweepTally& tally) = 0;
 };
 
 // What a run shows as it goes, on a screen that a person watches: the file being
@@ -205,10 +220,10 @@ inline constexpr std::uint64_t kShownFileSize = 4u << 20;
 // Whether a walk opens its files to read them only, or also to erase them.
 enum class TOpenFor { Reading, Erasing };
 
-// Empties the report, then walks the RunFolders: for each file, when `progress` says
+// Tells the report the walk Started, then walks the RunFolders: for each file, when `progress` says
 // it is due or the file is large (kShownFileSize), shows its path and the counts and
-// lets pending messages through; opens it once and scans it; on a hit appends
-// "Virus NAME trouvé dans PATH\r" to the report, performs `perHit`, shows the report
+// lets pending messages through; opens it once and scans it; on a hit tells the report
+// (Hit, the virus's name read as Windows-1252), performs `perHit`, shows the report
 // and the infected count and lets messages through. After the last file the progress
 // shows it and the number of files examined. Without a progress display (null), the
 // report and the counts are the same, and nothing is shown meanwhile. The folders in

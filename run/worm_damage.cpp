@@ -4,7 +4,6 @@
 #include <array>
 
 #include "ascii_case.h"
-#include "printable_text.h"
 
 bool IsDestroyedDocument(std::string_view content) {
     if (!content.starts_with(kDamageText)) {
@@ -23,12 +22,4 @@ bool HasTargetedExtension(std::wstring_view name) {
     }
     const std::wstring extension = AsciiUpper(name.substr(dot));
     return std::find(kTargeted.begin(), kTargeted.end(), extension) != kTargeted.end();
-}
-
-std::wstring DamageLine(std::wstring_view path) {
-    std::wstring line = L"Document détruit par le virus : " + PrintedName(path);
-    if (!HasTargetedExtension(path.substr(path.find_last_of(L'\\') + 1))) {
-        line += L" (extension que le virus ne vise pas : le fichier a pu être renommé depuis)";
-    }
-    return line;
 }

@@ -35,8 +35,3 @@ bool IsDestroyedDocument(std::string_view content);
 // A destroyed file of another extension was written by something else than the worm's
 // own list, or renamed since: it is reported all the same.
 bool HasTargetedExtension(std::wstring_view name);
-
-// The report line for a destroyed document at `path`, without its line break:
-// "Document détruit par le virus : PATH", the path printed by PrintedName, with a word on
-// an extension the payload does not seek.
-std::wstring DamageLine(std::wstring_view path);

@@ -51,11 +51,11 @@ int PrintSummaryTable(const std::wstring& folder, TConsoleText& out) {
     reading->table.Write(LocalNowSeconds(), [&out, &batch](std::wstring_view line) {
         batch += line;
         if (batch.size() >= 32 * 1024) {
-            out.Show(batch);
+            out.Write(batch);
             batch.clear();
         }
     });
-    out.Show(batch);
+    out.Write(batch);
     for (const std::wstring& problem : reading->problems) {
         errors.Write(problem + L"\n");
     }
@@ -66,7 +66,7 @@ int PrintSummaryTable(const std::wstring& folder, TConsoleText& out) {
 // is none; a signature file that does not load ends it with that line. A detection with a
 // file nobody vouched for runs, after a line that says why it cannot vouch for the machine.
 void RunOrRefuse(const TConsoleOptions& options, const TSignatureFileBytes& signatures, TRunKind kind,
-                 TConsoleText& out, TConsoleTally& tally) {
+                 TRunLines& out, TConsoleTally& tally) {
     try {
         if (!signatures.Fingerprint()) {
             // Not read now, so not read by the run either: nothing to trust.
@@ -92,7 +92,7 @@ void RunOrRefuse(const TConsoleOptions& options, const TSignatureFileBytes& sign
 // Runs `step`; an error from it ends the run with a line, and is kept in `tally` so that
 // the summary and the journal still tell it.
 template <typename TStep>
-void Guarded(TConsoleTally& tally, TConsoleText& out, TStep step) {
+void Guarded(TConsoleTally& tally, TRunLines& out, TStep step) {
     try {
         step();
     } catch (const std::bad_alloc&) {
@@ -108,21 +108,21 @@ void Guarded(TConsoleTally& tally, TConsoleText& out, TStep step) {
 
 // With /degats, after the run whatever it came to: the documents the worm destroyed, on
 // every fixed drive and in the /dossier: trees that exist (a missing one was said by the run).
-void SearchDamage(const TConsoleOptions& options, TConsoleText& out, TConsoleTally& tally) {
+void SearchDamage(const TConsoleOptions& options, TRunLines& out, TConsoleTally& tally) {
     std::vector<std::wstring> tops = FixedDriveRoots();
     for (const std::wstring& given : options.folders) {
         if (const auto folder = FullFolder(given)) {
             tops.push_back(*folder);
         }
     }
-    out.Write(out.Written().ends_with(L"\n") ? L"\n" : L"\n\n");
+    out.Write(out.LineOpen() ? L"\n\n" : L"\n");
     tally.damage = SearchDestroyedDocuments(tops, out);
 }
 
 // The run itself, once the signature file is read: refused, or the program's run; then,
 // with /degats, the search for destroyed documents.
 TConsoleTally RunOnSignatures(const TConsoleOptions& options, const TSignatureFileBytes& signatures,
-                              TConsoleText& out) {
+                              TRunLines& out) {
     const TRunKind kind = options.clean ? TRunKind::Cleaning : TRunKind::Detection;
     TConsoleTally tally;
     tally.trust = TrustOf(signatures.Fingerprint(), SCOURWELL_SHIPPED_SIGNATURES_SHA256, options.fingerprint);
@@ -137,17 +137,16 @@ int Clean(const TConsoleOptions& options, TConsoleText& out) {
     out.Write(std::wstring(L"Brindlecove Scourwell "
                            L"" SCOURWELL_PRODUCT_VERSION_TEXT L" - ") +
               (options.clean ? L"nettoyage" : L"détection") + L"\n");
-    const std::size_t runStart = out.Written().size();
     const TSignatureFileBytes signatures(SignatureFilePath(ProgramPath()));
-    const TConsoleTally tally = RunOnSignatures(options, signatures, out);
-    const std::wstring runLines = out.Written().substr(runStart);
+    TRunLines runLines(out);
+    const TConsoleTally tally = RunOnSignatures(options, signatures, runLines);
     TCleanerOutcome outcome = RunOutcome(options.clean, tally);
     int code = CleanerExitCode(outcome);
     // The run's last line may still be open (a cleaning's verdict ends without a break).
-    out.Write((out.Written().ends_with(L"\n") ? L"\n" : L"\n\n") + SummaryText(options.clean, tally));
+    out.Write((runLines.LineOpen() ? L"\n\n" : L"\n") + SummaryText(options.clean, tally));
     if (options.journal) {
         const std::wstring block = JournalBlock(ThisRunsHead(signatures.FingerprintText(), options.clean),
-                                                runLines, options.clean, tally, code);
+                                                runLines.ForJournal(), options.clean, tally, code);
         std::wstring why;
         if (!AppendJournal(*options.journal, block, why)) {
             out.Write(L"Journal non écrit : " + PrintedName(*options.journal) + L" (" + PrintedName(why) +

@@ -15,15 +15,16 @@
 #include "scan_run.h"
 #include "signature_bytes_engine.h"
 #include "startup_policy.h"
+#include "text_report.h"
 #include "windows_path.h"
 
 namespace {
 
 // The run's report, line by line, as the program writes it into its status area, and
 // each file or subfolder left unread, named. The console shows no progress.
-class TConsoleReport : public TRunReport {
+class TConsoleReport : public TTextReport {
   public:
-    explicit TConsoleReport(TConsoleText& out) : out_(out) {}
+    explicit TConsoleReport(TRunLines& out) : out_(out) {}
 
     void SetText(const std::wstring& text) override {
         if (!text.empty()) {
@@ -36,7 +37,7 @@ class TConsoleReport : public TRunReport {
     }
 
   private:
-    TConsoleText& out_;
+    TRunLines& out_;
 };
 
 }  // namespace
@@ -72,7 +73,7 @@ bool RunsAsAdministratorOrSystem() {
 }
 
 void RunConsoleCleaner(const TConsoleOptions& options, std::span<const std::uint8_t> signatureFile,
-                       TConsoleText& out, TConsoleTally& tally) {
+                       TRunLines& out, TConsoleTally& tally) {
     TSystemFolders folders(kConsoleRun);
     // Start-up values may launch a file of the four folders or of a profile's temporary
     // folder; a file of a folder named on the command line (a share) has none here. A hit

@@ -17,7 +17,7 @@
 
 // `signatureFile`: the bytes of sf.dat as they were read and hashed.
 void RunConsoleCleaner(const TConsoleOptions& options, std::span<const std::uint8_t> signatureFile,
-                       TConsoleText& out, TConsoleTally& tally);
+                       TRunLines& out, TConsoleTally& tally);
 
 // The folder a /dossier: names, as a full path ending in a backslash; nullopt when it is
 // not a folder that exists.

@@ -21,12 +21,12 @@ std::wstring WithWindowsLineBreaks(std::wstring_view text) {
 }
 
 void TConsoleText::Write(std::wstring_view text) {
-    written_ += WithWindowsLineBreaks(text);
-    Show(text);
-}
-
-void TConsoleText::Show(std::wstring_view text) {
     const std::string bytes = WideToUtf8EscapingSurrogates(WithWindowsLineBreaks(text));
     std::fwrite(bytes.data(), 1, bytes.size(), stream_);
     std::fflush(stream_);
+}
+
+void TRunLines::Write(std::wstring_view text) {
+    journal_ += WithWindowsLineBreaks(text);
+    screen_.Write(text);
 }

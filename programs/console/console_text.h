@@ -1,5 +1,5 @@
-// Where ScourwellCmd's text goes: standard output, as UTF-8 with CR LF line breaks, and
-// a copy kept for the journal.
+// Where ScourwellCmd's text goes: standard output, as UTF-8 with CR LF line breaks, and,
+// for a run's own lines, the journal's block too.
 #pragma once
 
 #include <cstdio>
@@ -14,16 +14,31 @@ class TConsoleText {
   public:
     // Standard output, or the stream given (standard error for what is not the answer).
     explicit TConsoleText(std::FILE* stream = stdout) : stream_(stream) {}
-    // Writes the text at once (nothing waits in a buffer: a run that is stopped keeps
-    // what it printed) and keeps it.
+    // Writes the text at once: nothing waits in a buffer, so a run that is stopped keeps
+    // what it printed.
     void Write(std::wstring_view text);
-    // Writes the text at once without keeping it: a line for the person watching (the
-    // progress of a long walk), not for the journal.
-    void Show(std::wstring_view text);
-    // Everything written so far, CR LF line breaks.
-    const std::wstring& Written() const { return written_; }
 
   private:
     std::FILE* stream_;
-    std::wstring written_;
+};
+
+// A run's lines as the run makes them, each written once: shown on the console at once
+// and added to the journal's lines. What the console shows around a run (its title,
+// the summary, the exit code) and a long walk's progress are not the run's lines: the
+// journal's block writes its own head and summary from the run's counts.
+class TRunLines {
+  public:
+    explicit TRunLines(TConsoleText& screen) : screen_(screen) {}
+    // A line, or part of one, of the run: on the console and in the journal's lines.
+    void Write(std::wstring_view text);
+    // A line for the person watching only (the progress of a long walk).
+    void Show(std::wstring_view text) { screen_.Write(text); }
+    // Whether the run's last line is still open: its text so far ends without a break.
+    bool LineOpen() const { return !journal_.empty() && !journal_.ends_with(L"\n"); }
+    // The run's lines for the journal, CR LF line breaks.
+    const std::wstring& ForJournal() const { return journal_; }
+
+  private:
+    TConsoleText& screen_;
+    std::wstring journal_;
 };

@@ -5,7 +5,7 @@
 #include "find_handle_win.h"
 #include "opened_file_win.h"
 #include "printable_text.h"
-#include "worm_damage.h"
+#include "run_texts.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ class TDiskAsItIs {
 // read, for the journal too; the progress for the console alone.
 class TConsoleDamageView : public TDamageView {
   public:
-    explicit TConsoleDamageView(TConsoleText& out) : out_(out), shown_(GetTickCount64()) {}
+    explicit TConsoleDamageView(TRunLines& out) : out_(out), shown_(GetTickCount64()) {}
 
     void Destroyed(const std::wstring& path) override { out_.Write(DamageLine(path) + L"\n"); }
     void PassedOver(const std::wstring& folder, TFolderFault why) override {
@@ -145,7 +145,7 @@ class TConsoleDamageView : public TDamageView {
         }
     }
 
-    TConsoleText& out_;
+    TRunLines& out_;
     ULONGLONG shown_;
     int named_ = 0, unnamed_ = 0;
 };
@@ -164,7 +164,7 @@ std::vector<std::wstring> FixedDriveRoots() {
     return roots;
 }
 
-TDamageTally SearchDestroyedDocuments(const std::vector<std::wstring>& tops, TConsoleText& out) {
+TDamageTally SearchDestroyedDocuments(const std::vector<std::wstring>& tops, TRunLines& out) {
     std::wstring heading = L"Recherche des documents détruits par le virus :";
     for (const std::wstring& top : tops) {
         heading += L" " + PrintedName(top);

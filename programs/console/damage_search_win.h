@@ -17,4 +17,4 @@ std::vector<std::wstring> FixedDriveRoots();
 // Walks `tops` (full paths of folders, each ending in a backslash) for destroyed
 // documents, writing a heading, a line for each document and for each folder passed
 // over.
-TDamageTally SearchDestroyedDocuments(const std::vector<std::wstring>& tops, TConsoleText& out);
+TDamageTally SearchDestroyedDocuments(const std::vector<std::wstring>& tops, TRunLines& out);

@@ -34,11 +34,7 @@ std::string Count(int n, std::string_view one, std::string_view many) {
 
 std::string HitLine(const std::wstring& hitText, const std::filesystem::path& mounted) {
     // HitText prints both names as ReportText would (Exact, a kept byte as \xHH).
-    std::wstring text = hitText;
-    while (text.ends_with(L'\r')) {
-        text.pop_back();
-    }
-    return WideToUtf8RestoringBytes(text) + " (" + ReportPath(mounted) + ")";
+    return WideToUtf8RestoringBytes(hitText) + " (" + ReportPath(mounted) + ")";
 }
 
 std::string ValueLine(const TStartupValue& value) {

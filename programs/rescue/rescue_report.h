@@ -16,7 +16,7 @@ struct TStartupValue;
 struct TUnreadableValue;
 
 // "Virus NAME trouvé dans C:\...\x.exe (/mnt/.../x.exe)", from the walk's own text of
-// the hit (run/run_texts' HitText, its line break left out).
+// the hit (report/run_texts' HitText).
 std::string HitLine(const std::wstring& hitText, const std::filesystem::path& mounted);
 // "Clé autorun registry trouvée dans HKLM\...\Run : NAME = DATA".
 std::string ValueLine(const TStartupValue& value);

@@ -6,6 +6,7 @@
 #include "report_text.h"
 #include "rescue_report.h"
 #include "rescue_run.h"
+#include "run_texts.h"
 #include "startup_values.h"
 #include "sweep.h"
 #include "volume_folder_source.h"
@@ -31,19 +32,27 @@ struct THit {
 
 // The walk's report, each line on its way out before the next step (a run stopped
 // part-way keeps its report so far): every file or folder left unread named with its
-// mounted path, and a hit's text kept for the line the hit's addition completes.
+// mounted path, and a hit's text kept for the line the hit's addition completes. The
+// walk only finds: the erase and the verdict are this program's own steps, told after
+// the hive is changed, so no cleaning outcome and no verdict come through here.
 class TVolumeReport : public TRunReport {
   public:
     TVolumeReport(const TVolumeFolderSource& source, std::ostream& out) : source_(source), out_(out) {}
 
-    void SetText(const std::wstring& text) override { pending_ = text; }
-    void Append(const std::wstring& text) override { pending_ += text; }
+    void SignaturesNotLoaded(TRunKind) override {}
+    void Started() override {}
+    void Hit(const std::wstring& virusName, const std::wstring& path) override {
+        pending_ = HitText(virusName, path);
+    }
+    void Erased(TErase) override {}
+    void StartupValuesRemoved(bool) override {}
     void NoteNotRead(const std::wstring& path, TUnread why) override {
         Say(out_, NotReadLine(path, why, source_.Mounted(path)));
     }
     bool NamesFailedFiles() const override { return true; }
+    void Finished(TRunKind, const TSweepTally&) override {}
 
-    // The hit just appended, as one line naming the file as mounted.
+    // The hit just told, as one line naming the file as mounted.
     std::string HitLineFor(const TVolumeFile& file) {
         return HitLine(std::exchange(pending_, {}), file.Mounted());
     }

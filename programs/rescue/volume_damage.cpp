@@ -4,6 +4,7 @@
 #include "rescue_report.h"
 #include "volume_damage_source.h"
 #include "wide_text.h"
+#include "run_texts.h"
 #include "worm_damage.h"
 
 #include <cstdlib>

@@ -6,15 +6,16 @@
 #include "application_win.h"
 #include "folders_win.h"
 #include "scan_run.h"
+#include "text_report.h"
 
 namespace {
 
-// A run's report and progress on a run dialog's controls: the report in the status
-// area (Label4), the current file in S1, the files examined in LNb and the infected
+// A run's report and progress on a run dialog's controls: the report's text in the
+// status area (Label4), the current file in S1, the files examined in LNb and the infected
 // files found in LVirus. A label whose text stays the same is neither written nor
 // repainted: nothing on the screen changes. The status area names no file left unread:
 // those count in the verdict's line.
-class TDialogView : public TRunReport, public TRunProgress {
+class TDialogView : public TTextReport, public TRunProgress {
   public:
     explicit TDialogView(TRunDialog& dialog) : c_(dialog) {}
 

@@ -201,6 +201,50 @@ TEST(PerformRun, CleaningPiecesForEveryOutcome) {
     }
 }
 
+// The run tells its events in order and words none of them: a front end without the
+// window's texts gets the virus's name, the path, each outcome and the counts as values.
+TEST(PerformRun, TellsItsEventsInOrderAndWordsNone) {
+    struct Events : TRunReport {
+        std::vector<std::wstring> told;
+        void SignaturesNotLoaded(TRunKind kind) override { told.push_back(L"not loaded " + Kind(kind)); }
+        void Started() override { told.push_back(L"started"); }
+        void Hit(const std::wstring& virusName, const std::wstring& path) override {
+            told.push_back(L"hit " + virusName + L" " + path);
+        }
+        void Erased(TErase outcome) override {
+            told.push_back(L"erased " + std::to_wstring(static_cast<int>(outcome)));
+        }
+        void StartupValuesRemoved(bool removed) override {
+            told.push_back(removed ? L"values" : L"no value");
+        }
+        void Finished(TRunKind kind, const TSweepTally& tally) override {
+            told.push_back(L"finished " + Kind(kind) + L" " + std::to_wstring(tally.files) + L"/" +
+                           std::to_wstring(tally.hits) + L"/" + std::to_wstring(tally.unexamined));
+        }
+        static std::wstring Kind(TRunKind kind) { return kind == TRunKind::Detection ? L"D" : L"C"; }
+    };
+    for (const TRunKind kind : {TRunKind::Detection, TRunKind::Cleaning}) {
+        SCOPED_TRACE(kind == TRunKind::Detection ? "detection" : "cleaning");
+        RunFixture f;
+        f.engine.files[kFileA] = Infected("V\xE9");  // a name in Windows-1252
+        f.engine.files[kFileB] = Unreadable();
+        Events events;
+        PerformRun(PlanOf(kind), events, nullptr, f.folders, f.engine);
+        std::vector<std::wstring> expected = {L"started", L"hit V\u00E9 " + std::wstring(kFileA)};
+        if (kind == TRunKind::Cleaning) {
+            expected.insert(expected.end(),
+                            {L"erased " + std::to_wstring(static_cast<int>(TErase::Erased)), L"values"});
+        }
+        expected.push_back(L"finished " + Events::Kind(kind) + L" 3/1/1");
+        EXPECT_EQ(events.told, expected);
+    }
+    RunFixture f;
+    f.engine.loadResult = std::nullopt;
+    Events events;
+    PerformRun(PlanOf(TRunKind::Cleaning), events, nullptr, f.folders, f.engine);
+    EXPECT_EQ(events.told, std::vector<std::wstring>{L"not loaded C"});
+}
+
 // A cleaning opens each file with the right to erase it and erases it through that
 // opening; a detection's openings cannot erase.
 TEST(PerformRun, OnlyACleaningErasesAndItErasesTheFileItRead) {

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "scan_run.h"
+#include "text_report.h"
 
 namespace runstest {
 
 // A front end with a screen: its report and its progress display.
-class TFakeView : public TRunReport, public TRunProgress {
+class TFakeView : public TTextReport, public TRunProgress {
   public:
     // What the progress and the report show, as a run dialog starts a run.
     std::wstring file = L"", examined = L"0", infected = L"0", report = L"prompt";

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "run_texts.h"
 #include "worm_damage.h"
 
 namespace runstest {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console_journal.h"
+#include "console_text.h"
 #include "fleet_table.h"
 
 namespace {
@@ -22,6 +24,31 @@ std::wstring Block(const std::wstring& machine, const std::wstring& date, int hi
     const TJournalHead head{machine, L"AUTORITE NT\\Système", date, L"1.0.0", std::wstring(64, L'a'), true};
     return JournalBlock(head, L"Virus Blackmal.E trouvé dans C:\\WINDOWS\\system32\\scanregw.exe\r", true,
                         Tally(hits, erased, unread), code);
+}
+
+// The journal takes the run's lines as the run makes them, whatever else the console
+// shows around them: the progress, the title, the summary.
+TEST(Journal, TakesTheRunsLinesAndNothingElseTheConsoleShows) {
+    std::FILE* screenFile = std::tmpfile();
+    ASSERT_NE(screenFile, nullptr);
+    TConsoleText screen(screenFile);
+    screen.Write(L"Brindlecove Scourwell - détection\n");
+    TRunLines run(screen);
+    EXPECT_FALSE(run.LineOpen());
+    run.Write(L"Virus V trouvé dans C:\\x.exe\r");
+    run.Show(L"... 10 dossiers parcourus\n");
+    run.Write(L"( fichier contaminé supprimé ");
+    EXPECT_TRUE(run.LineOpen());
+    run.Write(L"\n");
+    EXPECT_FALSE(run.LineOpen());
+    screen.Write(L"Résumé :\n");
+    EXPECT_EQ(run.ForJournal(), L"Virus V trouvé dans C:\\x.exe\r\n( fichier contaminé supprimé \r\n");
+    std::rewind(screenFile);
+    std::string shown(4096, '\0');
+    shown.resize(std::fread(shown.data(), 1, shown.size(), screenFile));
+    std::fclose(screenFile);
+    EXPECT_NE(shown.find("... 10 dossiers parcourus\r\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("R\xC3\xA9sum\xC3\xA9 :\r\n"), std::string::npos) << shown;
 }
 
 TEST(Journal, ABlockIsReadBackWithItsCounts) {

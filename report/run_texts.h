@@ -1,14 +1,13 @@
-// The texts a run writes into its dialog's status area. Line breaks are lone carriage
-// returns, as the program writes them; the status area shows each as a line break.
-// Every name in them is printed by PrintedName (text/printable_text.h): whatever it
-// holds, it stays within its line.
+// The French texts of a run's report, as the window program's status area and the
+// console show them. Line breaks are lone carriage returns, as the program writes them;
+// the status area shows each as a line break. Every name in them is printed by
+// PrintedName (text/printable_text.h): whatever it holds, it stays within its line.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "sweep.h"
-
-enum class TRunKind { Detection, Cleaning };
 
 // The cleaning's outcome pieces after each hit's report line, one per erase outcome
 // (TErase). The rescue tool, which writes each outcome on a line of its own and in its
@@ -47,3 +46,7 @@ std::wstring LoadFailureText(TRunKind kind);
 std::wstring VerdictText(TRunKind kind, int hits, int unexamined);
 // "" for 0, else "\r1 fichier n'a pas pu être analysé." or "\rN fichiers n'ont pas...".
 std::wstring UnexaminedLine(int unexamined);
+// The report line for a destroyed document at `path`, without its line break:
+// "Document détruit par le virus : PATH", the path printed by PrintedName, with a word on
+// an extension the payload does not seek.
+std::wstring DamageLine(std::wstring_view path);

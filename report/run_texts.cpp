@@ -1,6 +1,7 @@
 #include "run_texts.h"
 
 #include "printable_text.h"
+#include "worm_damage.h"
 
 namespace {
 constexpr wchar_t kSignatureFileBroken[] =
@@ -63,4 +64,12 @@ std::wstring UnexaminedLine(int unexamined) {
         return L"\r1 fichier n'a pas pu être analysé.";
     }
     return L"\r" + std::to_wstring(unexamined) + L" fichiers n'ont pas pu être analysés.";
+}
+
+std::wstring DamageLine(std::wstring_view path) {
+    std::wstring line = L"Document détruit par le virus : " + PrintedName(path);
+    if (!HasTargetedExtension(path.substr(path.find_last_of(L'\\') + 1))) {
+        line += L" (extension que le virus ne vise pas : le fichier a pu être renommé depuis)";
+    }
+    return line;
 }
