@@ -13,7 +13,7 @@ constexpr std::uint64_t kYear10000 =
         kDaysFrom1601To1970) *
     kTicksPerDay;
 
-// Where each part of an identifier stands: "YYYYMMDD-HHMMSS-xxxxxxxx".
+// Where each piece of an identifier stands: "YYYYMMDD-HHMMSS-xxxxxxxx".
 constexpr std::size_t kFirstDash = 8;
 constexpr std::size_t kSecondDash = 15;
 constexpr std::size_t kRandomStart = 16;
@@ -21,11 +21,11 @@ constexpr std::size_t kRandomStart = 16;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 void AppendNumber(std::string& out, unsigned value, std::size_t digits) {
-    std::string part(digits, '0');
+    std::string number(digits, '0');
     for (std::size_t i = digits; i-- > 0; value /= 10) {
-        part[i] = static_cast<char>('0' + value % 10);
+        number[i] = static_cast<char>('0' + value % 10);
     }
-    out += part;
+    out += number;
 }
 
 template <typename TChar>

@@ -85,5 +85,5 @@ class TQuarantineReader {
 };
 
 // Gives a copy back into `sink`, whole or with the fault that stopped it; the sink may
-// then hold part of it, which the caller removes.
+// then hold some of it, which the caller removes.
 TRestoreFault Restore(TByteSource& copy, const TSalt& salt, const TKeptBytes& expected, TByteSink& sink);

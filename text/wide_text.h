@@ -23,7 +23,7 @@ std::string WideToUtf8EscapingSurrogates(std::wstring_view wide);
 // UTF-8 that gives the very text back: nullopt when `wide` holds a lone surrogate, or
 // where a unit is a code point, one past U+10FFFF.
 std::optional<std::string> WideToUtf8RefusingSurrogates(std::wstring_view wide);
-// Wide text from UTF-8 that must be valid: nullopt when a byte is not part of valid UTF-8.
+// Wide text from UTF-8 that must be valid: nullopt for any byte that valid UTF-8 does not hold.
 std::optional<std::wstring> Utf8ToWideRefusingBytes(std::string_view utf8);
 // How many UTF-16 units `wide` takes on Windows, where each code point past U+FFFF takes
 // two: its length there, wherever it is counted.
