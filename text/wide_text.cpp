@@ -81,3 +81,39 @@ std::string WideToUtf8EscapingSurrogates(std::wstring_view wide) {
     }
     return utf8;
 }
+
+std::optional<std::string> WideToUtf8RefusingSurrogates(std::wstring_view wide) {
+    std::string utf8;
+    utf8.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size();) {
+        const char32_t c = NextWideCodePoint(wide, i);
+        if (IsSurrogate(c) || c > 0x10FFFF) {
+            return std::nullopt;
+        }
+        AppendUtf8(utf8, c);
+    }
+    return utf8;
+}
+
+std::optional<std::wstring> Utf8ToWideRefusingBytes(std::string_view utf8) {
+    std::wstring wide;
+    wide.reserve(utf8.size());
+    while (!utf8.empty()) {
+        char32_t codePoint = 0;
+        const std::size_t length = Utf8SequenceLength(utf8, codePoint);
+        if (length == 0) {
+            return std::nullopt;
+        }
+        AppendWide(wide, codePoint);
+        utf8.remove_prefix(length);
+    }
+    return wide;
+}
+
+std::size_t Utf16Length(std::wstring_view wide) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < wide.size();) {
+        units += NextWideCodePoint(wide, i) >= 0x10000 ? 2 : 1;
+    }
+    return units;
+}

@@ -3,6 +3,8 @@
 // its partner. Each conversion's name says what becomes of such a unit.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,3 +20,11 @@ std::wstring Utf8ToWideKeepingBytes(std::string_view utf8);
 std::string WideToUtf8RestoringBytes(std::wstring_view wide);
 // UTF-8 for a reader: a lone surrogate becomes the six characters "\uDXXX".
 std::string WideToUtf8EscapingSurrogates(std::wstring_view wide);
+// UTF-8 that gives the very text back: nullopt when `wide` holds a lone surrogate, or
+// where a unit is a code point, one past U+10FFFF.
+std::optional<std::string> WideToUtf8RefusingSurrogates(std::wstring_view wide);
+// Wide text from UTF-8 that must be valid: nullopt for any byte that valid UTF-8 does not hold.
+std::optional<std::wstring> Utf8ToWideRefusingBytes(std::string_view utf8);
+// How many UTF-16 units `wide` takes on Windows, where each code point past U+FFFF takes
+// two: its length there, wherever it is counted.
+std::size_t Utf16Length(std::wstring_view wide);

@@ -90,6 +90,30 @@ TEST(WideText, EscapingShowsEachLoneSurrogateAndKeepsText) {
               "\xF0\x9F\x98\x80 \xE2\x82\xAC");
 }
 
+TEST(WideText, StrictConversionsGiveTextBackOrNothing) {
+    const std::string text = "C:\\Temp\\caf\xC3\xA9-\xF0\x9F\x98\x80.exe";
+    const auto wide = Utf8ToWideRefusingBytes(text);
+    ASSERT_TRUE(wide.has_value());
+    EXPECT_EQ(*wide, L"C:\\Temp\\café-\U0001F600.exe");
+    EXPECT_EQ(WideToUtf8RefusingSurrogates(*wide), text);
+    EXPECT_EQ(Utf16Length(*wide), 19u);  // the emoji takes two units
+    EXPECT_EQ(Utf8ToWideRefusingBytes(""), std::wstring{});
+    EXPECT_EQ(WideToUtf8RefusingSurrogates(L""), std::string{});
+
+    const std::string_view notText[] = {"caf\xE9", "a\xC3", "\xED\xA0\x80", "\xC0\xAF", "x\x80y"};
+    for (const std::string_view bytes : notText) {
+        EXPECT_FALSE(Utf8ToWideRefusingBytes(bytes).has_value()) << bytes;
+    }
+    const std::wstring loneSurrogates[] = {
+        {L'a', wchar_t{0xD800}, L'b'}, {wchar_t{0xDC00}}, {L'x', wchar_t{0xD83D}}};
+    for (const std::wstring& wideText : loneSurrogates) {
+        EXPECT_FALSE(WideToUtf8RefusingSurrogates(wideText).has_value());
+    }
+    if constexpr (sizeof(wchar_t) == 4) {
+        EXPECT_FALSE(WideToUtf8RefusingSurrogates(std::wstring{static_cast<wchar_t>(0x110000)}).has_value());
+    }
+}
+
 TEST(WindowsPath, OnlyAFullPathNamesOnePlaceFromAnywhere) {
     struct Case {
         const wchar_t* path;
