@@ -1,0 +1,205 @@
+#include "volume_quarantine.h"
+
+#include "quarantine_id.h"
+#include "quarantine_writer.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <ctime>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// Seconds from 1601 to 1970, in Windows' 100 ns steps.
+constexpr std::uint64_t kUnixEpochTicks = 11'644'473'600ULL * kTicksPerSecond;
+
+// One step of the folder's path below `parent`, made if missing, opened without
+// following a link; -1 with `fault` when it is not a folder of the same file system.
+int OpenStep(int parent, const char* name, TQuarantineFault& fault) {
+    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST) {
+        fault = TQuarantineFault::Open;
+        return -1;
+    }
+    const int step = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (step < 0) {
+        fault = errno == ELOOP || errno == ENOTDIR ? TQuarantineFault::NotAFolder : TQuarantineFault::Open;
+        return -1;
+    }
+    struct stat above {
+    }, here{};
+    if (::fstat(parent, &above) != 0 || ::fstat(step, &here) != 0 || !S_ISDIR(here.st_mode) ||
+        here.st_dev != above.st_dev) {
+        ::close(step);
+        fault = TQuarantineFault::NotAFolder;
+        return -1;
+    }
+    return step;
+}
+
+bool RandomBytes(void* into, std::size_t size) {
+    auto* bytes = static_cast<std::uint8_t*>(into);
+    while (size > 0) {
+        const ssize_t got = ::getrandom(bytes, size, 0);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+std::optional<std::uint64_t> NowTicks() {
+    struct timespec now {};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0 || now.tv_sec < 0) {
+        return std::nullopt;
+    }
+    return kUnixEpochTicks + static_cast<std::uint64_t>(now.tv_sec) * kTicksPerSecond +
+           static_cast<std::uint64_t>(now.tv_nsec) / 100;
+}
+
+// The copy's file: every write whole, made to last by fsync.
+class TFileSink : public TByteSink {
+  public:
+    explicit TFileSink(int fd) : fd_(fd) {}
+    bool Write(std::span<const std::uint8_t> bytes) override {
+        return WriteAll(fd_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    bool Flush() override { return ::fsync(fd_) == 0; }
+
+  private:
+    int fd_;
+};
+
+// A file created under `name` in `folder`, never over an entry, removed again unless Keep.
+class TNewFile {
+  public:
+    TNewFile(int folder, std::string name)
+        : folder_(folder),
+          name_(std::move(name)),
+          file_(::openat(folder, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)) {
+    }
+    ~TNewFile() {
+        if (file_.Get() >= 0 && !kept_) {
+            ::unlinkat(folder_, name_.c_str(), 0);
+        }
+    }
+    TNewFile(const TNewFile&) = delete;
+    TNewFile& operator=(const TNewFile&) = delete;
+
+    int Get() const { return file_.Get(); }
+    void Keep() { kept_ = true; }
+    // Renames the file to `to`, never over an entry; false when that fails.
+    bool RenameTo(const std::string& to) {
+        if (::renameat2(folder_, name_.c_str(), folder_, to.c_str(), RENAME_NOREPLACE) != 0) {
+            return false;
+        }
+        name_ = to;
+        return true;
+    }
+
+  private:
+    int folder_;
+    std::string name_;
+    TDescriptor file_;
+    bool kept_ = false;
+};
+
+// The file's bytes from its start, through its descriptor, into `writer`.
+bool CopyInto(int file, TQuarantineWriter& writer) {
+    std::array<std::uint8_t, 1 << 16> block{};
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(file, block.data(), block.size(), at);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        if (!writer.Write(std::span(block.data(), static_cast<std::size_t>(got)))) {
+            return false;
+        }
+        at += got;
+    }
+}
+
+}  // namespace
+
+std::optional<TVolumeQuarantine> TVolumeQuarantine::Open(int programData, TQuarantineFault& fault) {
+    std::optional<TDescriptor> step;
+    int parent = programData;
+    for (const char* name : kQuarantineSteps) {
+        TDescriptor next(OpenStep(parent, name, fault));
+        if (next.Get() < 0) {
+            return std::nullopt;
+        }
+        step.emplace(std::move(next));
+        parent = step->Get();
+    }
+    fault = TQuarantineFault::None;
+    return TVolumeQuarantine(std::move(*step));
+}
+
+bool TVolumeQuarantine::Keep(int file, TQuarantineRecord& record, TQuarantineFault& fault) const {
+    std::uint32_t randomBits = 0;
+    if (!RandomBytes(&randomBits, sizeof randomBits) ||
+        !RandomBytes(record.Salt.data(), record.Salt.size())) {
+        fault = TQuarantineFault::Random;
+        return false;
+    }
+    const std::optional<std::uint64_t> now = NowTicks();
+    const std::optional<std::string> id = now ? QuarantineId(*now, randomBits) : std::nullopt;
+    if (!id) {
+        fault = TQuarantineFault::Clock;
+        return false;
+    }
+    record.Id = *id;
+    record.KeptAt = *now;
+    TNewFile data(folder_.Get(), DataFileName(*id));
+    if (data.Get() < 0) {
+        fault = TQuarantineFault::Write;
+        return false;
+    }
+    TFileSink sink(data.Get());
+    TQuarantineWriter writer(sink, record.Salt);
+    if (!CopyInto(file, writer)) {
+        fault = TQuarantineFault::Read;
+        return false;
+    }
+    const std::optional<TKeptBytes> kept = writer.Finish();
+    if (!kept) {
+        fault = TQuarantineFault::Write;
+        return false;
+    }
+    record.Size = kept->Size;
+    record.Sha256 = kept->Sha256;
+    const TRecordBytes bytes = Serialized(record);
+    if (bytes.Fault != TRecordFault::None) {
+        fault = TQuarantineFault::Record;
+        return false;
+    }
+    // Under a name no listing takes for an entry's, until it is whole.
+    TNewFile recordFile(folder_.Get(), "." + *id + ".nouvelle");
+    TFileSink recordSink(recordFile.Get());
+    if (recordFile.Get() < 0 || !recordSink.Write(bytes.Bytes) || !recordSink.Flush() ||
+        !recordFile.RenameTo(RecordFileName(*id)) || ::fsync(folder_.Get()) != 0) {
+        fault = TQuarantineFault::Write;
+        return false;
+    }
+    data.Keep();
+    recordFile.Keep();
+    fault = TQuarantineFault::None;
+    return true;
+}

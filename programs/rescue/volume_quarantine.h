@@ -1,0 +1,51 @@
+#pragma once
+// The quarantine of a mounted Windows volume: a copy of each infected file, scrambled,
+// with its record, kept in ProgramData\Brindlecove\Scourwell\Quarantaine on the volume
+// itself before the file is erased, in the form every cleaner shares (quarantine/), so
+// that the console can list and put it back once the machine starts again.
+
+#include "descriptor_posix.h"
+#include "quarantine_record.h"
+
+#include <optional>
+#include <string>
+
+// Why the quarantine folder could not be used, or a copy could not be kept.
+enum class TQuarantineFault {
+    None,
+    NotAFolder,  // a step of the folder's path is a link, another mount or not a folder
+    Open,        // a step could not be made or opened
+    Random,      // the system gave no random bytes for the identifier and the salt
+    Clock,       // the clock gave no time, or one no identifier can hold
+    Write,       // the copy's files could not be written whole and made to last
+    Read,        // the infected file could not be read to its end
+    Record,      // the record breaks the form's rules (RecordFault says which)
+};
+
+// The quarantine folder, made where missing and opened step by step from the volume's
+// ProgramData folder: each step is made mode 0700 (on a mount that gives every user
+// every right, ntfs-3g without its permissions option, no folder of the volume is
+// closed), opened without following a link, and must be a folder on the same file
+// system as ProgramData.
+class TVolumeQuarantine {
+  public:
+    // `programData` is the volume's ProgramData folder, open.
+    static std::optional<TVolumeQuarantine> Open(int programData, TQuarantineFault& fault);
+
+    // Keeps a copy of the file open at `file`, read from its start through that
+    // descriptor: ID.donnees written and made to last, then the record, ID.fiche,
+    // written under another name and renamed, never over an entry. `record` comes with
+    // all but its identifier, salt, size, hash and kept-at time, which are filled in
+    // here. False, with `fault` and nothing left in the folder, when the copy is not
+    // whole: the file must then not be erased.
+    bool Keep(int file, TQuarantineRecord& record, TQuarantineFault& fault) const;
+
+    int Folder() const { return folder_.Get(); }
+
+  private:
+    explicit TVolumeQuarantine(TDescriptor folder) : folder_(std::move(folder)) {}
+    TDescriptor folder_;
+};
+
+// The names of the folder's steps below ProgramData.
+inline constexpr const char* kQuarantineSteps[] = {"Brindlecove", "Scourwell", "Quarantaine"};
