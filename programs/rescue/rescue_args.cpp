@@ -22,6 +22,8 @@ TRescueCommand ParseRescueArgs(std::span<const std::string> args,
             optionsEnded = true;
         } else if (option && arg == "--clean") {
             parsed.clean = true;
+        } else if (option && arg == "--sans-copie") {
+            parsed.keepCopies = false;
         } else if (option && arg == "--degats") {
             parsed.damage = true;
         } else if (option && arg == "--signatures") {

@@ -24,7 +24,7 @@ TRescueCommand ParseRescueArgs(std::span<const std::string> args,
                                const std::filesystem::path& defaultSignatures);
 
 inline constexpr char kRescueUsage[] =
-    "usage : scourwell-rescue [--clean] [--degats] [--signatures FICHIER] RACINE_WINDOWS\n"
+    "usage : scourwell-rescue [--clean [--sans-copie]] [--degats] [--signatures FICHIER] RACINE_WINDOWS\n"
     "        scourwell-rescue --help\n"
     "        scourwell-rescue --version\n";
 

@@ -231,3 +231,52 @@ std::string DirtyHiveMessage(const std::filesystem::path& hive) {
            "rapide) : une partie de son contenu est encore dans ses fichiers .LOG. Rien n'a été fait.\n"
            "Démarrez Windows et arrêtez-le complètement (« shutdown /s /t 0 »), puis recommencez.\n";
 }
+
+namespace {
+
+std::string QuarantineFaultWords(TQuarantineFault fault) {
+    switch (fault) {
+        case TQuarantineFault::NoProgramData:
+            return "le volume n'a pas de dossier ProgramData, et il n'a pas pu être créé";
+        case TQuarantineFault::NotAFolder:
+            return "un des dossiers de son chemin est un lien, un autre montage ou un fichier";
+        case TQuarantineFault::Open:
+            return "un des dossiers de son chemin n'a pas pu être créé ou ouvert";
+        case TQuarantineFault::Random:
+            return "le système n'a pas donné d'octets aléatoires";
+        case TQuarantineFault::Clock:
+            return "l'horloge n'a pas donné de date";
+        case TQuarantineFault::Write:
+            return "la copie n'a pas pu être écrite en entier (disque plein ?)";
+        case TQuarantineFault::Read:
+            return "le fichier n'a pas pu être lu jusqu'au bout";
+        case TQuarantineFault::Record:
+            return "sa fiche ne peut pas être écrite (chemin ou valeur hors des règles)";
+        case TQuarantineFault::None:
+            break;
+    }
+    return "échec inconnu";
+}
+
+constexpr char kQuarantineFolder[] = "ProgramData\\Brindlecove\\Scourwell\\Quarantaine";
+
+}  // namespace
+
+std::string CopyNotKeptReason(TQuarantineFault fault) {
+    return "sa copie n'a pas pu être gardée dans la quarantaine (" + QuarantineFaultWords(fault) + ")";
+}
+
+std::string NoQuarantineLine(int files, TQuarantineFault fault) {
+    return "Aucun fichier n'a été supprimé (" + Count(files, "fichier contaminé", "fichiers contaminés") +
+           ") : la quarantaine " + kQuarantineFolder + " du volume ne peut pas recevoir leurs copies (" +
+           QuarantineFaultWords(fault) + ") ; --sans-copie supprime sans copie.";
+}
+
+std::string CopyKeptLine(const std::string& id) {
+    return "Copie gardée dans la quarantaine : " + id;
+}
+
+std::string WithoutCopiesLine() {
+    return "Nettoyage sans copie (--sans-copie) : les fichiers supprimés ne pourront pas être remis en "
+           "place.";
+}

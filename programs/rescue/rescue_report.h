@@ -9,6 +9,7 @@
 
 #include "cleaner_exit.h"
 #include "sweep.h"
+#include "volume_quarantine.h"
 
 struct TEraseNote;
 struct TKeyNotReached;
@@ -74,3 +75,13 @@ std::string ShellArgument(const std::string& text);
 std::string ReadOnlyMessage(const std::filesystem::path& root);
 // Why --clean refuses a hive that Windows left in the middle of a write.
 std::string DirtyHiveMessage(const std::filesystem::path& hive);
+
+// Why a copy could not be kept, as the erase's outcome gives it:
+// "sa copie n'a pas pu être gardée dans la quarantaine (…)".
+std::string CopyNotKeptReason(TQuarantineFault fault);
+// "Aucun fichier n'a été supprimé (N fichiers contaminés) : la quarantaine … (…)".
+std::string NoQuarantineLine(int files, TQuarantineFault fault);
+// The line after a file erased once its copy was kept.
+std::string CopyKeptLine(const std::string& id);
+// The line before a cleaning with --sans-copie.
+std::string WithoutCopiesLine();

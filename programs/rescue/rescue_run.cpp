@@ -151,7 +151,7 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
     }
     out << "Windows " << ReportText(WideToUtf8RestoringBytes(system->systemRoot)) << " ("
         << ReportPath(system->installation.windows) << ")\n";
-    TCleanerTally tally = SweepOffline(*system, args.clean, out);
+    TCleanerTally tally = SweepOffline(*system, args.clean, args.keepCopies, out);
     if (args.damage) {
         // A folder or mount the walk passes over was not checked; the documents found
         // change no code.

@@ -10,7 +10,8 @@
 
 struct TRescueArgs {
     bool clean = false;
-    bool damage = false;  // --degats: also the documents the worm destroyed, on the whole volume
+    bool damage = false;     // --degats: also the documents the worm destroyed, on the whole volume
+    bool keepCopies = true;  // without --sans-copie: each file erased is first kept in the quarantine
     std::filesystem::path signatureFile;
     std::filesystem::path root;  // the mounted volume
 };

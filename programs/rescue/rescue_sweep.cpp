@@ -10,8 +10,14 @@
 #include "startup_values.h"
 #include "sweep.h"
 #include "volume_folder_source.h"
+#include "volume_quarantine.h"
+#include "wide_text.h"
 
 #include "bcs_scan.h"
+#include "kept_places.h"
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <ostream>
 #include <set>
@@ -28,7 +34,50 @@ struct THit {
     TInfectedFile file;
     std::unique_ptr<TVolumeFile> found;
     std::string line;
+    std::wstring path;                         // as Windows names it
+    std::string virusName;                     // Windows-1252 turned to UTF-8
+    std::vector<const TStartupValue*> values;  // those that launch it, in the sweep's values
 };
+
+// Seconds from 1601 to 1970, in Windows' 100 ns steps.
+constexpr std::uint64_t kUnixEpochTicks = 11'644'473'600ULL * 10'000'000ULL;
+
+std::uint64_t WindowsTime(const struct timespec& time) {
+    return time.tv_sec < 0 ? 0
+                           : kUnixEpochTicks + static_cast<std::uint64_t>(time.tv_sec) * 10'000'000ULL +
+                                 static_cast<std::uint64_t>(time.tv_nsec) / 100;
+}
+
+// The record of an infected file about to be erased, open at `file`: where Windows has
+// it, its times and NTFS attributes as the mount shows them (0 where it shows none: the
+// creation time, and the attributes off ntfs-3g), and the start-up values removed with it.
+TQuarantineRecord RecordOf(const THit& hit, int file) {
+    TQuarantineRecord record;
+    record.OriginalPath = hit.path;
+    struct stat info {};
+    if (::fstat(file, &info) == 0) {
+        record.LastWriteTime = WindowsTime(info.st_mtim);
+        record.LastAccessTime = WindowsTime(info.st_atim);
+    }
+    std::uint8_t attributes[4] = {};
+    if (::fgetxattr(file, "system.ntfs_attrib_be", attributes, sizeof attributes) == sizeof attributes) {
+        record.Attributes = std::uint32_t{attributes[0]} << 24 | std::uint32_t{attributes[1]} << 16 |
+                            std::uint32_t{attributes[2]} << 8 | attributes[3];
+    }
+    record.SignatureName = hit.virusName;
+    record.Cleaner = "scourwell-rescue";
+    record.Version = SCOURWELL_VERSION_TEXT;
+    for (const TStartupValue* value : hit.values) {
+        TRemovedValue removed{
+            value->wow64View ? kView32 : kView64, kKeptValuesKey, value->entry.name, value->entry.type, {}};
+        for (const wchar_t unit : value->entry.data) {
+            removed.Data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+            removed.Data.push_back(static_cast<std::uint8_t>((unit >> 8) & 0xFF));
+        }
+        record.Values.push_back(std::move(removed));
+    }
+    return record;
+}
 
 // The walk's report, each line on its way out before the next step (a run stopped
 // part-way keeps its report so far): every file or folder left unread named with its
@@ -43,6 +92,8 @@ class TVolumeReport : public TRunReport {
     void Started() override {}
     void Hit(const std::wstring& virusName, const std::wstring& path) override {
         pending_ = HitText(virusName, path);
+        lastVirus_ = virusName;
+        lastPath_ = path;
     }
     void Erased(TErase) override {}
     void StartupValuesRemoved(bool) override {}
@@ -63,6 +114,10 @@ class TVolumeReport : public TRunReport {
     const TVolumeFolderSource& source_;
     std::ostream& out_;
     std::wstring pending_;
+
+  public:
+    // The virus's name and the file's Windows path of the hit just told.
+    std::wstring lastVirus_, lastPath_;
 };
 
 // The pass in its order: every folder scanned and every value matched first, each
@@ -71,8 +126,8 @@ class TVolumeReport : public TRunReport {
 // so that the next run still finds both the files and the values launching them.
 class TOfflineSweep {
   public:
-    TOfflineSweep(const TOfflineSystem& system, bool clean, std::ostream& out)
-        : system_(system), clean_(clean), out_(out) {
+    TOfflineSweep(const TOfflineSystem& system, bool clean, bool keepCopies, std::ostream& out)
+        : system_(system), clean_(clean), keepCopies_(keepCopies), out_(out) {
         tally_.run.clean = clean;
     }
 
@@ -89,7 +144,10 @@ class TOfflineSweep {
             const auto& found = static_cast<const TVolumeFile&>(file);
             hits_.push_back({{found.Mounted(), folder, found.Mounted().filename().native()},
                              found.Kept(),
-                             report.HitLineFor(found)});
+                             report.HitLineFor(found),
+                             report.lastPath_,
+                             WideToUtf8RestoringBytes(report.lastVirus_),
+                             {}});
             Say(hits_.back().line);
         };
         tally_.run.sweep = ScanSweep(report, nullptr, source, scan, keep, source.Folders(),
@@ -122,6 +180,9 @@ class TOfflineSweep {
             files.push_back(hit.file);
         }
         matched_ = ValuesLaunching(values_, files, system_.installation, environment);
+        for (THit& hit : hits_) {
+            hit.values = ValuesLaunching(values_, {hit.file}, system_.installation, environment);
+        }
         tally_.values = static_cast<int>(matched_.size());
         for (const TStartupValue* value : matched_) {
             Say(ValueLine(*value));
@@ -139,16 +200,46 @@ class TOfflineSweep {
             Say(UnreadStartupLine(static_cast<int>(hits_.size())));
             return;
         }
+        // Nothing is changed where no copy could be kept: a file erased, or a value
+        // removed, without one could not be put back.
+        TQuarantineFault fault = TQuarantineFault::None;
+        const std::optional<TVolumeQuarantine> quarantine =
+            keepCopies_ ? OpenVolumeQuarantine(system_.installation.root, fault) : std::nullopt;
+        if (keepCopies_ && !quarantine) {
+            Say(NoQuarantineLine(static_cast<int>(hits_.size()), fault));
+            return;
+        }
+        if (!keepCopies_) {
+            Say(WithoutCopiesLine());
+        }
         if (!matched_.empty() && !RemoveValues()) {
             Say(KeptFilesLine(static_cast<int>(hits_.size())));
             return;
         }
-        for (const THit& hit : hits_) {
+        for (THit& hit : hits_) {
+            std::string keptId;
+            if (quarantine) {
+                hit.found->KeepCopyBeforeErase([&](int file, std::string& why) {
+                    TQuarantineRecord record = RecordOf(hit, file);
+                    TQuarantineFault copyFault = TQuarantineFault::None;
+                    if (!quarantine->Keep(file, record, copyFault)) {
+                        why = CopyNotKeptReason(copyFault);
+                        return false;
+                    }
+                    keptId = record.Id;
+                    return true;
+                });
+            }
             // Only an erased file is gone: a file kept, or whose data other names keep,
             // remains (every file found and not erased counts so).
             const TErase erase = hit.found->Erase();
             tally_.run.erased += erase == TErase::Erased ? 1 : 0;
             Say(hit.line + EraseOutcome(erase, hit.found->Note()));
+            if (!keptId.empty() && erase != TErase::Erased && erase != TErase::NameOnly) {
+                quarantine->Drop(keptId);
+            } else if (!keptId.empty()) {
+                Say(CopyKeptLine(keptId));
+            }
         }
     }
 
@@ -181,6 +272,7 @@ class TOfflineSweep {
 
     const TOfflineSystem& system_;
     const bool clean_;
+    const bool keepCopies_;
     std::ostream& out_;
     TFileScanner scanner_;
     std::vector<THit> hits_;
@@ -191,8 +283,8 @@ class TOfflineSweep {
 
 }  // namespace
 
-TCleanerTally SweepOffline(const TOfflineSystem& system, bool clean, std::ostream& out) {
-    TOfflineSweep sweep(system, clean, out);
+TCleanerTally SweepOffline(const TOfflineSystem& system, bool clean, bool keepCopies, std::ostream& out) {
+    TOfflineSweep sweep(system, clean, keepCopies, out);
     sweep.ScanFolders();
     sweep.MatchValues();
     sweep.Clean();

@@ -20,4 +20,4 @@ struct TOfflineSystem {
 
 // Scans, reports and (with `clean`) removes; returns what the run counted, for its exit
 // status. Needs the signatures loaded.
-TCleanerTally SweepOffline(const TOfflineSystem& system, bool clean, std::ostream& out);
+TCleanerTally SweepOffline(const TOfflineSystem& system, bool clean, bool keepCopies, std::ostream& out);

@@ -146,11 +146,28 @@ bool MoveBack(int aside, int to, const char* name) {
 
 // Erases `name` in the folder aside when it is the file `scanned` identifies; `why`
 // says why the system refused.
-TErase EraseAside(int aside, const char* name, const TFileIdentity& scanned, std::string& why) {
+TErase EraseAside(int aside, const char* name, const TFileIdentity& scanned, const TKeepCopy& keep,
+                  std::string& why) {
     struct stat info {};
     if (::fstatat(aside, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
         TFileIdentity::Of(info) != scanned) {
         return TErase::Replaced;
+    }
+    if (keep) {
+        // The copy is read through an opening of the very entry erased below: nobody
+        // else can enter the folder aside to put another in its place.
+        const TDescriptor file(::openat(aside, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {};
+        if (file.Get() < 0 || ::fstat(file.Get(), &opened) != 0) {
+            why = std::strerror(errno);
+            return TErase::Refused;
+        }
+        if (!S_ISREG(opened.st_mode) || TFileIdentity::Of(opened) != scanned) {
+            return TErase::Replaced;
+        }
+        if (!keep(file.Get(), why)) {
+            return TErase::Refused;
+        }
     }
     // Counted before the erase: in the folder aside nobody can give it a name meanwhile,
     // and after it the mount may no longer answer for the file.
@@ -178,7 +195,8 @@ TErase EraseAside(int aside, const char* name, const TFileIdentity& scanned, std
 
 }  // namespace
 
-TErase EraseFile(const std::filesystem::path& path, const TFileIdentity& scanned, TEraseNote& note) {
+TErase EraseFile(const std::filesystem::path& path, const TFileIdentity& scanned, TEraseNote& note,
+                 const TKeepCopy& keep) {
     note = {};
     const std::string fileName = path.filename().native();
     const char* const name = fileName.c_str();
@@ -202,7 +220,7 @@ TErase EraseFile(const std::filesystem::path& path, const TFileIdentity& scanned
         note.why = std::strerror(errno);
         return TErase::Refused;
     }
-    const TErase erase = EraseAside(aside.Get(), name, scanned, note.why);
+    const TErase erase = EraseAside(aside.Get(), name, scanned, keep, note.why);
     if ((erase == TErase::Replaced || erase == TErase::Refused) &&
         !MoveBack(aside.Get(), folder.Get(), name)) {
         note.strandedAt = path.parent_path() / aside.Name() / fileName;

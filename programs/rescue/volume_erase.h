@@ -7,6 +7,7 @@
 #include "volume_files.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // What an erase that did not come to Erased adds to its outcome.
@@ -28,4 +29,10 @@ struct TEraseNote {
 // attribute word where the mount exposes it (ntfs-3g and ntfs3: the
 // `system.ntfs_attrib_be` extended attribute), else the owner's write permission (ntfs3
 // shows the attribute that way). The folder of its own is removed once empty.
-TErase EraseFile(const std::filesystem::path& path, const TFileIdentity& scanned, TEraseNote& note);
+//
+// With `keep`, the file is first opened where it lies aside, checked again to be the file
+// scanned, and `keep` given that opening to keep a copy of it: only when it says the
+// copy is whole is the file erased; else it goes back, Refused, `note.why` its reason.
+using TKeepCopy = std::function<bool(int file, std::string& why)>;
+TErase EraseFile(const std::filesystem::path& path, const TFileIdentity& scanned, TEraseNote& note,
+                 const TKeepCopy& keep = {});

@@ -44,7 +44,7 @@ TErase TVolumeFile::Erase() {
         note_.why = "ouvert pour la lecture seulement";
         return TErase::Refused;
     }
-    return EraseFile(mounted_, identity_, note_);
+    return EraseFile(mounted_, identity_, note_, keep_);
 }
 
 // One folder's regular files, listed whole when it is opened and given in name order;

@@ -2,6 +2,7 @@
 
 #include "quarantine_id.h"
 #include "quarantine_writer.h"
+#include "windows_volume.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -98,10 +99,15 @@ class TNewFile {
 
     int Get() const { return file_.Get(); }
     void Keep() { kept_ = true; }
-    // Renames the file to `to`, never over an entry; false when that fails.
+    // Renames the file to `to`, never over an entry; false when that fails. Where the
+    // file system does not take RENAME_NOREPLACE (ntfs-3g answers EINVAL), a second name
+    // made by linkat, which never replaces either, and the first removed.
     bool RenameTo(const std::string& to) {
         if (::renameat2(folder_, name_.c_str(), folder_, to.c_str(), RENAME_NOREPLACE) != 0) {
-            return false;
+            if (errno != EINVAL || ::linkat(folder_, name_.c_str(), folder_, to.c_str(), 0) != 0) {
+                return false;
+            }
+            ::unlinkat(folder_, name_.c_str(), 0);
         }
         name_ = to;
         return true;
@@ -202,4 +208,30 @@ bool TVolumeQuarantine::Keep(int file, TQuarantineRecord& record, TQuarantineFau
     recordFile.Keep();
     fault = TQuarantineFault::None;
     return true;
+}
+
+void TVolumeQuarantine::Drop(const std::string& id) const {
+    ::unlinkat(folder_.Get(), RecordFileName(id).c_str(), 0);
+    ::unlinkat(folder_.Get(), DataFileName(id).c_str(), 0);
+}
+
+std::optional<TVolumeQuarantine> OpenVolumeQuarantine(const std::filesystem::path& root,
+                                                      TQuarantineFault& fault) {
+    std::vector<std::filesystem::path> found = FindFolders(root, "ProgramData");
+    if (found.empty()) {
+        // Windows XP has none: one is made, as Windows since Vista has it, and the
+        // console of a later Windows on the same volume finds the copies there.
+        if (::mkdir((root / "ProgramData").c_str(), 0755) != 0 && errno != EEXIST) {
+            fault = TQuarantineFault::NoProgramData;
+            return std::nullopt;
+        }
+        found.push_back(root / "ProgramData");
+    }
+    const TDescriptor programData(
+        ::open(found.front().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (programData.Get() < 0) {
+        fault = errno == ELOOP || errno == ENOTDIR ? TQuarantineFault::NotAFolder : TQuarantineFault::Open;
+        return std::nullopt;
+    }
+    return TVolumeQuarantine::Open(programData.Get(), fault);
 }

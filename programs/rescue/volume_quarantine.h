@@ -7,19 +7,21 @@
 #include "descriptor_posix.h"
 #include "quarantine_record.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 // Why the quarantine folder could not be used, or a copy could not be kept.
 enum class TQuarantineFault {
     None,
-    NotAFolder,  // a step of the folder's path is a link, another mount or not a folder
-    Open,        // a step could not be made or opened
-    Random,      // the system gave no random bytes for the identifier and the salt
-    Clock,       // the clock gave no time, or one no identifier can hold
-    Write,       // the copy's files could not be written whole and made to last
-    Read,        // the infected file could not be read to its end
-    Record,      // the record breaks the form's rules (RecordFault says which)
+    NoProgramData,  // the volume has no ProgramData folder at its root, and none can be made
+    NotAFolder,     // a step of the folder's path is a link, another mount or not a folder
+    Open,           // a step could not be made or opened
+    Random,         // the system gave no random bytes for the identifier and the salt
+    Clock,          // the clock gave no time, or one no identifier can hold
+    Write,          // the copy's files could not be written whole and made to last
+    Read,           // the infected file could not be read to its end
+    Record,         // the record breaks the form's rules (RecordFault says which)
 };
 
 // The quarantine folder, made where missing and opened step by step from the volume's
@@ -40,12 +42,21 @@ class TVolumeQuarantine {
     // whole: the file must then not be erased.
     bool Keep(int file, TQuarantineRecord& record, TQuarantineFault& fault) const;
 
+    // Removes the copy `id` again: its file was not erased after all.
+    void Drop(const std::string& id) const;
+
     int Folder() const { return folder_.Get(); }
 
   private:
     explicit TVolumeQuarantine(TDescriptor folder) : folder_(std::move(folder)) {}
     TDescriptor folder_;
 };
+
+// The quarantine of the volume mounted at `root`: its ProgramData folder (any case, a
+// real folder, never a link; made where the volume has none, as on Windows XP) and below
+// it as TVolumeQuarantine::Open says.
+std::optional<TVolumeQuarantine> OpenVolumeQuarantine(const std::filesystem::path& root,
+                                                      TQuarantineFault& fault);
 
 // The names of the folder's steps below ProgramData.
 inline constexpr const char* kQuarantineSteps[] = {"Brindlecove", "Scourwell", "Quarantaine"};

@@ -95,8 +95,9 @@ TEST_F(RescueTest, ASignatureFileWithoutSignatureIsRefused) {
 TEST_F(RescueTest, HelpSaysWhatItDoes) {
     const TToolRun run = RescueAlone({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.starts_with(
-        "usage : scourwell-rescue [--clean] [--degats] [--signatures FICHIER] RACINE_WINDOWS\n"));
+    EXPECT_TRUE(
+        run.out.starts_with("usage : scourwell-rescue [--clean [--sans-copie]] [--degats] [--signatures "
+                            "FICHIER] RACINE_WINDOWS\n"));
     for (const char* part : {"Wow6432Node", "SysWOW64", "SOFTWARE.scourwell-AAAA-MM-JJ.bak", "lecture seule",
                              "alors seulement les\n    fichiers sont supprimés", "en root (sudo)", "512 Mio",
                              "montage lié", "--degats", "DATA Error [47 0F 94 93 F4 K5]"}) {

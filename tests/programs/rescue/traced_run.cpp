@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -130,6 +131,12 @@ TToolRun RunTraced(const fs::path& program, const std::vector<fs::path>& args, c
 TToolRun RunKilledAtFirstErase(const fs::path& program, const std::vector<fs::path>& args,
                                const fs::path& scratch) {
     return RunTraced(program, args, scratch, [](const TCallEntry& call) {
+        // Making the quarantine's folders, before anything changes, is no erase.
+        static const std::set<std::string> kQuarantineFolders = {"ProgramData", "Brindlecove", "Scourwell",
+                                                                 "Quarantaine"};
+        if (call.number == SYS_mkdirat && kQuarantineFolders.contains(call.Text(1))) {
+            return TTraceNext::Go;
+        }
         return IsEraseStep(call.number) ? TTraceNext::Kill : TTraceNext::Go;
     });
 }

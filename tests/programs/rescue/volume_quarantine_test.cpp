@@ -3,6 +3,7 @@
 #include "volume_quarantine.h"
 
 #include "quarantine_id.h"
+#include "memory_bytes.h"
 #include "quarantine_writer.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using TBytes = std::vector<std::uint8_t>;
 
 const std::string kEicar = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
 
@@ -34,11 +34,6 @@ struct TempFolder {
     }
     ~TempFolder() { fs::remove_all(path); }
 };
-
-TBytes ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), {});
-}
 
 std::set<std::string> Names(const fs::path& folder) {
     std::set<std::string> names;
@@ -63,31 +58,6 @@ TQuarantineRecord RecordFor(const std::wstring& path) {
                              {'C', 0, ':', 0, 0, 0}});
     return record;
 }
-
-class TMemorySink : public TByteSink {
-  public:
-    bool Write(std::span<const std::uint8_t> bytes) override {
-        Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
-        return true;
-    }
-    bool Flush() override { return true; }
-    TBytes Bytes;
-};
-
-class TFileSource : public TByteSource {
-  public:
-    explicit TFileSource(TBytes bytes) : bytes_(std::move(bytes)) {}
-    std::optional<std::size_t> Read(std::span<std::uint8_t> into) override {
-        const std::size_t n = std::min(into.size(), bytes_.size() - at_);
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), n, into.begin());
-        at_ += n;
-        return n;
-    }
-
-  private:
-    TBytes bytes_;
-    std::size_t at_ = 0;
-};
 
 TEST(VolumeQuarantine, KeepsAWholeScrambledCopyAndItsRecordInAClosedFolder) {
     TempFolder volume;
@@ -122,16 +92,16 @@ TEST(VolumeQuarantine, KeepsAWholeScrambledCopyAndItsRecordInAClosedFolder) {
     EXPECT_EQ(record.Size, content.size());
 
     EXPECT_EQ(Names(step), (std::set<std::string>{DataFileName(record.Id), RecordFileName(record.Id)}));
-    const TParsedRecord read = ParsedRecord(ReadAll(step / RecordFileName(record.Id)));
+    const TParsedRecord read = ParsedRecord(FileBytesOf(step / RecordFileName(record.Id)));
     ASSERT_EQ(read.Fault, TRecordFault::None);
     EXPECT_EQ(*read.Record, record);
 
-    const TBytes scrambled = ReadAll(step / DataFileName(record.Id));
+    const TBytes scrambled = FileBytesOf(step / DataFileName(record.Id));
     EXPECT_EQ(scrambled.size(), content.size());
     EXPECT_EQ(std::search(scrambled.begin(), scrambled.end(), kEicar.begin(), kEicar.end()), scrambled.end())
         << "the copy must not hold the original's bytes";
-    TFileSource source(scrambled);
-    TMemorySink restored;
+    TBytesSource source(scrambled);
+    TBytesSink restored;
     EXPECT_EQ(Restore(source, record.Salt, {record.Size, record.Sha256}, restored), TRestoreFault::None);
     EXPECT_EQ(restored.Bytes, TBytes(content.begin(), content.end()));
 }
