@@ -3,6 +3,7 @@
 #include "cli_print.h"
 
 #include "bcs_scan.h"
+#include "bcs_text.h"
 
 #include <ostream>
 #include <string>
@@ -82,7 +83,8 @@ bool TLoadedSignatures::Load(const std::filesystem::path& path, std::ostream& er
         }
         err << program_ << words.cannotLoad << name << words.colon << Describe(failure, words) << "\n";
     } catch (const EBadPatternPair& error) {
-        err << program_ << words.cannotLoad << name << words.colon << Printable(error.what()) << "\n";
+        err << program_ << words.cannotLoad << name << words.colon << "'$"
+            << Printable(Cp1252ToUtf8(error.Pair())) << "' n'est pas une valeur entière correcte\n";
     }
     return false;
 }
