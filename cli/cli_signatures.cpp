@@ -1,100 +1,32 @@
 #include "cli_signatures.h"
 
-#include "cli_print.h"
-
+#include "bcs_format.h"
 #include "bcs_scan.h"
-
-#include <ostream>
-#include <string>
 
 TLoadedSignatures::~TLoadedSignatures() {
     FreeSignatures();
 }
 
-namespace {
-
-// Every sentence of a signature file's refusal, in one language.
-struct TWording {
-    const char* colon;       // French sets a space before it
-    const char* cannotLoad;  // then the file's name and ": "
-    const char* open;
-    const char* read;
-    const char* cutRecord;
-    const char* tooManyBefore;  // then the most records a file holds
-    const char* tooManyAfter;
-    const char* unknown;
-    const char* noSignature;  // after the file's name
-};
-
-constexpr TWording kEnglish = {
-    ": ",
-    ": cannot load signature file ",
-    "it is missing, a folder, or cannot be opened",
-    "a read failed",
-    "it ends inside a record (not a whole number of records)",
-    "it goes on past ",
-    " records, more than any signature file holds",
-    "unknown failure",
-    " holds no signature: nothing to scan for",
-};
-
-constexpr TWording kFrench = {
-    " : ",
-    " : impossible de charger le fichier de signatures ",
-    "il est absent, c'est un dossier, ou il ne peut pas être ouvert",
-    "une lecture a échoué",
-    "il s'arrête au milieu d'un enregistrement (pas un nombre entier d'enregistrements)",
-    "il va au-delà de ",
-    " enregistrements, plus qu'aucun fichier de signatures n'en contient",
-    "échec inconnu",
-    " ne contient aucune signature : rien à rechercher",
-};
-
-std::string Describe(TLoadFailure failure, const TWording& words) {
-    switch (failure) {
-        case TLoadFailure::Open:
-            return words.open;
-        case TLoadFailure::Read:
-            return words.read;
-        case TLoadFailure::CutRecord:
-            return words.cutRecord;
-        case TLoadFailure::TooManyRecords:
-            return words.tooManyBefore + std::to_string(kMaxSignatureRecords) + words.tooManyAfter;
-        case TLoadFailure::None:
-            break;
-    }
-    return words.unknown;
-}
-
-const TWording& Words(TToolLanguage language) {
-    return language == TToolLanguage::French ? kFrench : kEnglish;
-}
-
-}  // namespace
-
-bool TLoadedSignatures::Load(const std::filesystem::path& path, std::ostream& err) {
-    const TWording& words = Words(language_);
-    const std::string name = PrintablePath(path);
+std::optional<TSignatureFileFailure> TLoadedSignatures::Load(const std::filesystem::path& path) {
+    TSignatureFileFailure failure;
+    failure.path = path;
     try {
-        TLoadFailure failure = TLoadFailure::None;
-        if (LoadSignatures(path, failure)) {
-            return true;
+        if (LoadSignatures(path, failure.load)) {
+            return std::nullopt;
         }
-        err << program_ << words.cannotLoad << name << words.colon << Describe(failure, words) << "\n";
     } catch (const EBadPatternPair& error) {
-        err << program_ << words.cannotLoad << name << words.colon << Printable(error.what()) << "\n";
+        failure.kind = TSignatureFileFailure::TKind::BadPair;
+        failure.pair = error.Pair();
     }
-    return false;
+    return failure;
 }
 
-bool TLoadedSignatures::LoadForScan(const std::filesystem::path& path, std::ostream& err) {
-    if (!Load(path, err)) {
-        return false;
+std::optional<TSignatureFileFailure> TLoadedSignatures::LoadForScan(const std::filesystem::path& path) {
+    std::optional<TSignatureFileFailure> failure = Load(path);
+    if (!failure && SignatureTable->Entries.empty()) {
+        failure.emplace();
+        failure->kind = TSignatureFileFailure::TKind::NoSignature;
+        failure->path = path;
     }
-    if (SignatureTable->Entries.empty()) {
-        err << program_ << Words(language_).colon << PrintablePath(path) << Words(language_).noSignature
-            << "\n";
-        return false;
-    }
-    return true;
+    return failure;
 }

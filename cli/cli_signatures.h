@@ -1,33 +1,38 @@
 #pragma once
-// Loading a signature file for a command-line tool, with the tool's own messages.
+// Loading a signature file for a command-line tool. What keeps a file from serving is a
+// value; each tool says it in its own language.
+
+#include "bcs_signatures.h"
 
 #include <filesystem>
-#include <iosfwd>
+#include <optional>
 #include <string>
-#include <string_view>
 
-// The language of a tool's messages: sfdat speaks English, scourwell-rescue French as
-// the program does.
-enum class TToolLanguage { English, French };
+// Why a signature file cannot serve a tool's command.
+struct TSignatureFileFailure {
+    enum class TKind {
+        NotLoaded,    // the engine's reason is `load`
+        BadPair,      // a pattern holds `pair`, neither two hexadecimal digits nor a wildcard
+        NoSignature,  // it loaded but holds none: a scan against it would pass every file
+    };
+    TKind kind = TKind::NotLoaded;
+    std::filesystem::path path;
+    TLoadFailure load = TLoadFailure::None;
+    std::string pair;  // BadPair: its two characters as read, Windows-1252
+};
 
 // Owns the loaded SignatureTable for one command; releases it on leaving.
 class TLoadedSignatures {
   public:
-    // `program` opens every message ("sfdat: cannot load ...").
-    explicit TLoadedSignatures(std::string_view program, TToolLanguage language = TToolLanguage::English)
-        : program_(program), language_(language) {}
+    TLoadedSignatures() = default;
     ~TLoadedSignatures();
     TLoadedSignatures(const TLoadedSignatures&) = delete;
     TLoadedSignatures& operator=(const TLoadedSignatures&) = delete;
 
-    // Loads `path` (read once, the signatures built from those bytes: LoadSignatures); false,
-    // after saying why on `err`, when it cannot be loaded.
-    bool Load(const std::filesystem::path& path, std::ostream& err);
-    // Loads `path` for a scan: also false, after saying so, when it holds no
-    // signature, since against none every file would pass and the scan proves nothing.
-    bool LoadForScan(const std::filesystem::path& path, std::ostream& err);
-
-  private:
-    std::string program_;
-    TToolLanguage language_;
+    // Loads `path` (read once, the signatures built from those bytes: LoadSignatures);
+    // nullopt once loaded, else why it cannot be.
+    std::optional<TSignatureFileFailure> Load(const std::filesystem::path& path);
+    // Loads `path` for a scan: also refused (NoSignature) when it holds no signature,
+    // since against none every file would pass and the scan proves nothing.
+    std::optional<TSignatureFileFailure> LoadForScan(const std::filesystem::path& path);
 };

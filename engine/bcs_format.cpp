@@ -1,7 +1,5 @@
 #include "bcs_format.h"
 
-#include "bcs_text.h"
-
 #include <algorithm>
 
 namespace {
@@ -38,13 +36,10 @@ void Scramble(TSignatureRecord& record, std::size_t offset, std::string_view tex
     }
 }
 
-std::string ConversionMessage(std::string_view pair) {
-    return "'$" + Cp1252ToUtf8(pair) + "' n'est pas une valeur entière correcte";
-}
-
 }  // namespace
 
-EBadPatternPair::EBadPatternPair(std::string_view pair) : std::runtime_error(ConversionMessage(pair)) {}
+EBadPatternPair::EBadPatternPair(char first, char second)
+    : std::runtime_error("pattern pair neither hexadecimal nor a wildcard"), pair_{first, second} {}
 
 bool IsWildcardPair(char first, char second) {
     const auto wild = [](char c) { return c == '?' || c == ' ' || c == ':'; };
@@ -58,8 +53,7 @@ std::uint8_t ConvertPair(char first, char second) {
     const int high = HexDigit(first);
     const int low = HexDigit(second);
     if (high < 0 || low < 0) {
-        const char pair[2] = {first, second};
-        throw EBadPatternPair(std::string_view(pair, 2));
+        throw EBadPatternPair(first, second);
     }
     return static_cast<std::uint8_t>(high * 16 + low);
 }

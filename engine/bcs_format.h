@@ -17,11 +17,16 @@ inline constexpr std::uint8_t kScrambleKey = 0x6B;
 
 using TSignatureRecord = std::array<std::uint8_t, kRecordSize>;
 
-// A pair that is neither a wildcard nor two hexadecimal digits. The message is
-// UTF-8: "'$XY' n'est pas une valeur entière correcte".
+// A pair that is neither a wildcard nor two hexadecimal digits. It carries the pair as
+// read; each program says it in its own words (what() is a short technical text).
 class EBadPatternPair : public std::runtime_error {
   public:
-    explicit EBadPatternPair(std::string_view pair);
+    EBadPatternPair(char first, char second);
+    // The pair's two characters as read: Windows-1252 bytes, any byte value.
+    std::string_view Pair() const { return {pair_.data(), pair_.size()}; }
+
+  private:
+    std::array<char, 2> pair_;
 };
 
 // A decoded signature; names and texts are Windows-1252 bytes.

@@ -9,6 +9,7 @@
 #include "offline_hive.h"
 #include "rescue_report.h"
 #include "rescue_sweep.h"
+#include "signature_failure_text.h"
 #include "system_check.h"
 #include "volume_damage.h"
 #include "volume_files.h"
@@ -119,8 +120,9 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
         err << ReadOnlyMessage(root);
         return kExitNotChecked;
     }
-    TLoadedSignatures signatures(kProgram, TToolLanguage::French);
-    if (!signatures.LoadForScan(args.signatureFile, err)) {
+    TLoadedSignatures signatures;
+    if (const auto failure = signatures.LoadForScan(args.signatureFile)) {
+        err << kProgram << " : " << SignatureFailureText(*failure) << "\n";
         return kExitNotChecked;
     }
     std::optional<TInstallation> installation = FindInstallation(root, why);

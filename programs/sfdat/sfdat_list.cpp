@@ -5,6 +5,7 @@
 
 #include "cli_print.h"
 #include "cli_signatures.h"
+#include "sfdat_signature_failure.h"
 
 #include "bcs_scan.h"
 #include "bcs_text.h"
@@ -12,8 +13,9 @@
 #include <ostream>
 
 int RunList(const TListArgs& args, std::ostream& out, std::ostream& err) {
-    TLoadedSignatures signatures("sfdat");
-    if (!signatures.Load(args.file, err)) {
+    TLoadedSignatures signatures;
+    if (const auto failure = signatures.Load(args.file)) {
+        err << "sfdat: " << SignatureFailureText(*failure) << "\n";
         return kSfdatError;
     }
     if (SignatureTable->Entries.empty()) {

@@ -5,6 +5,7 @@
 
 #include "sfdat.h"
 #include "sfdat_scan_pool.h"
+#include "sfdat_signature_failure.h"
 
 #include "cli_file_scan.h"
 #include "cli_print.h"
@@ -108,8 +109,9 @@ void ScanOnThreads(const TScanArgs& args, TScanReport& report) {
 }  // namespace
 
 int RunScan(const TScanArgs& args, std::ostream& out, std::ostream& err) {
-    TLoadedSignatures signatures("sfdat");
-    if (!signatures.LoadForScan(args.signatureFile, err)) {
+    TLoadedSignatures signatures;
+    if (const auto failure = signatures.LoadForScan(args.signatureFile)) {
+        err << "sfdat: " << SignatureFailureText(*failure) << "\n";
         return kSfdatError;
     }
     TScanReport report(args, out, err);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "application_win.h"
+#include "bad_pair_text.h"
 #include "folders_win.h"
 #include "scan_run.h"
 #include "text_report.h"
@@ -106,11 +107,17 @@ void TRunDialog::FormActivate() {
 }
 
 void TRunDialog::TransparentButton1Click() {
-    TRunButtonLock lock(*buttonDetection, *buttonQuitter);
-    TDialogView view(*this);
-    TSystemFolders folders(kWindowRun);
-    TSignatureEngine engine(SignatureFilePath(ProgramPath()));
-    PerformRun(plan_, view, &view, folders, engine);
+    try {
+        TRunButtonLock lock(*buttonDetection, *buttonQuitter);
+        TDialogView view(*this);
+        TSystemFolders folders(kWindowRun);
+        TSignatureEngine engine(SignatureFilePath(ProgramPath()));
+        PerformRun(plan_, view, &view, folders, engine);
+    } catch (const EBadPatternPair& error) {
+        // The engine names the pair; the error display says it in this program's words,
+        // once the run has released everything and the button is usable again.
+        ui::Application::Instance().ShowError(BadPatternPairText(error));
+    }
 }
 
 void TRunDialog::buttonIgnorerClick() {

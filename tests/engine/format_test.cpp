@@ -37,26 +37,33 @@ TEST(PatternText, ConvertsPairsAtFixedPositions) {
     }
 }
 
-TEST(PatternText, BadPairRaisesTheConversionErrorWithItsMessage) {
+// The failure carries the first bad pair as read, any byte as it is; each program
+// words it (tests/programs/window/bad_pair_text_test.cpp, the sfdat and rescue tests).
+TEST(PatternText, BadPairRaisesTheConversionErrorCarryingThePair) {
     const struct {
-        const char* text;
-        const char* message;
+        const char* name;
+        std::string text;
+        std::string pair;
     } cases[] = {
-        {"4G", "'$4G' n'est pas une valeur entière correcte"},
-        {"41zz", "'$zz' n'est pas une valeur entière correcte"},
-        {"41\xE9"
+        {"second digit", "4G", "4G"},
+        {"second pair, the first good", "41zz", "zz"},
+        {"a Windows-1252 letter",
+         "41\xE9"
          "0",
-         "'$é0' n'est pas une valeur entière correcte"},
-        {"-1", "'$-1' n'est pas une valeur entière correcte"},
+         "\xE9"
+         "0"},
+        {"a sign", "-1", "-1"},
+        {"a NUL byte", std::string("41\0G", 4), std::string("\0G", 2)},
+        {"the first of two bad pairs", "GGHH", "GG"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.name);
         const auto record = EncodeRecord("N", c.text);
         try {
             DecodeRecord(record);
             ADD_FAILURE() << "no conversion error";
         } catch (const EBadPatternPair& error) {
-            EXPECT_STREQ(error.what(), c.message);
+            EXPECT_EQ(error.Pair(), c.pair);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bcs_format.h"
 #include "scan_run.h"
 #include "text_report.h"
 
@@ -207,7 +208,7 @@ class TFakeEngine : public TScanEngine {
     std::optional<std::size_t> Load() override {
         ++loads;
         if (loadThrows) {
-            throw std::runtime_error("'$G0' n'est pas une valeur entière correcte");
+            throw EBadPatternPair('G', '0');  // as the engine's load does for a malformed pattern
         }
         tableLoaded = loadResult.has_value();
         return loadResult;

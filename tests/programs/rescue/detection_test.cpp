@@ -63,11 +63,15 @@ TEST_F(RescueTest, WithoutSignaturesNamedItReadsSfDatBesideItself) {
 
 TEST_F(RescueTest, ASignatureFileWithoutSignatureIsRefused) {
     PlantInfectedVolume(*this);
-    const auto dat = [this](const std::string& name, std::size_t size) {
+    const auto dat = [this](const std::string& name, const std::string& bytes) {
         const auto path = root.parent_path() / name;
-        const std::string bytes = FileBytes(signatures).substr(0, size);
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return path;
+    };
+    const std::string shipped = FileBytes(signatures);
+    const auto withPattern = [&shipped](std::string_view patternText) {
+        const TSignatureRecord record = EncodeRecord("Mauvaise", patternText);
+        return shipped + std::string(record.begin(), record.end());
     };
     struct Case {
         const char* name;
@@ -75,12 +79,18 @@ TEST_F(RescueTest, ASignatureFileWithoutSignatureIsRefused) {
         std::string why;  // the tool's French, as the whole program speaks
     };
     const Case cases[] = {
-        {"the header record alone", dat("empty.dat", kRecordSize),
+        {"the header record alone", dat("empty.dat", shipped.substr(0, kRecordSize)),
          " ne contient aucune signature : rien à rechercher"},
         {"a missing file", root.parent_path() / "missing.dat",
          " : il est absent, c'est un dossier, ou il ne peut pas être ouvert"},
-        {"a record cut short", dat("cut.dat", kRecordSize + 10),
+        {"a record cut short", dat("cut.dat", shipped.substr(0, kRecordSize + 10)),
          " : il s'arrête au milieu d'un enregistrement (pas un nombre entier d'enregistrements)"},
+        {"a pair neither hexadecimal nor a wildcard",
+         dat("pair.dat", withPattern("41\xE9"
+                                     "0")),
+         " : '$é0' n'est pas une valeur entière correcte"},
+        {"a NUL in such a pair, printed escaped", dat("nul.dat", withPattern(std::string_view("\0G", 2))),
+         " : '$\\x00G' n'est pas une valeur entière correcte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

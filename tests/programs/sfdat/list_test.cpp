@@ -49,6 +49,9 @@ TEST_F(SfdatTest, ListRefusesFilesThatDoNotLoad) {
          "'$4G' n'est pas une valeur entière correcte"},
         {"cut inside a record", RecordBytes("Header", "") + RecordBytes("Good", "4D5A") + "truncated",
          "not a whole number of records"},
+        // The pair is printed escaped, and the line does not end at the NUL.
+        {"a NUL in a bad pair", RecordBytes("Header", "") + RecordBytes("Bad", std::string_view("\0G", 2)),
+         ": '$\\x00G' n'est pas une valeur entière correcte\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
