@@ -9,13 +9,15 @@ add_subdirectory(${SCOURWELL_GTEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_F
 
 include(GoogleTest)
 
-# scourwell_add_gtest(NAME SOURCES file... LIBRARIES lib... [TIMEOUT seconds] [DESKTOP])
+# scourwell_add_gtest(NAME SOURCES file... LIBRARIES lib... [TIMEOUT seconds] [DESKTOP]
+#                     [PROPERTIES name value...])
 # One executable per module; every test case becomes one CTest test. Windows
 # builds run the executable through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
 # DESKTOP: the tests show windows and move the mouse pointer on the one virtual
 # screen, so they run one at a time (other tests still run beside them).
+# PROPERTIES: more CTest properties for every test case (FIXTURES_REQUIRED...).
 function(scourwell_add_gtest name)
-    cmake_parse_arguments(ARG "DESKTOP" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "DESKTOP" "TIMEOUT" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
     set(extra_properties "")
     if(ARG_DESKTOP)
         set(extra_properties RESOURCE_LOCK desktop)
@@ -29,7 +31,7 @@ function(scourwell_add_gtest name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${extra_properties})
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${extra_properties} ${ARG_PROPERTIES})
 endfunction()
 
 # scourwell_copy_beside_tests(PROGRAM COPY_TARGET): the program's very bytes in the

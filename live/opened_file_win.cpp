@@ -5,6 +5,7 @@
 #include "bcs_file.h"
 #include "extended_path_win.h"
 #include "grown_answer_win.h"
+#include "owned_handle_win.h"
 #include "windows_path.h"
 
 namespace {
@@ -52,12 +53,6 @@ std::wstring WithoutFinalDotsAndBlanks(std::wstring name) {
         name.pop_back();
     }
     return name;
-}
-
-// Whether two final paths name one file: the file system ignores case.
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
 }
 
 // Where the system itself sends a 32-bit program on 64-bit Windows: the Windows
@@ -109,32 +104,17 @@ class TWinOpenedFile : public TOpenedFile {
     bool forErase_;
 };
 
-// Owns a handle until it is handed on.
-class THandle {
-  public:
-    explicit THandle(HANDLE handle) : handle_(handle) {}
-    ~THandle() {
-        if (Valid()) {
-            CloseHandle(handle_);
-        }
-    }
-    THandle(const THandle&) = delete;
-    THandle& operator=(const THandle&) = delete;
-
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-    HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
-
-  private:
-    HANDLE handle_;
-};
-
 HANDLE OpenOnce(const std::wstring& path, DWORD access) {
     return CreateFileW(ExtendedPath(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
 }  // namespace
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
 
 std::optional<std::wstring> FinalPath(HANDLE handle) {
     return GrownAnswer([handle](wchar_t* buffer, DWORD size) {
@@ -144,8 +124,8 @@ std::optional<std::wstring> FinalPath(HANDLE handle) {
 
 std::optional<std::wstring> ResolveFolder(const std::wstring& folder) {
     // A folder opens only with backup semantics; reading its attributes is all it takes.
-    const THandle handle(CreateFileW(ExtendedPath(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const TOwnedHandle handle(CreateFileW(ExtendedPath(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION information{};
     if (!handle.Valid() || !GetFileInformationByHandle(handle.Get(), &information) ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -165,7 +145,7 @@ std::unique_ptr<TOpenedFile> OpenListedFile(const std::wstring& path, const std:
         forErase = false;
         opened = OpenOnce(path, GENERIC_READ);
     }
-    THandle handle(opened);
+    TOwnedHandle handle(opened);
     BY_HANDLE_FILE_INFORMATION information{};
     if (!handle.Valid() || !GetFileInformationByHandle(handle.Get(), &information)) {
         return nullptr;

@@ -10,6 +10,9 @@
 
 #include "sweep.h"
 
+// Whether two final paths name one file: the file system ignores case.
+bool SamePath(const std::wstring& a, const std::wstring& b);
+
 // The path the system gives for what `handle` is open on, links and short names
 // resolved (\\?\C:\Windows\System32\x.dll); nullopt when it gives none.
 std::optional<std::wstring> FinalPath(HANDLE handle);
