@@ -97,6 +97,19 @@ bool IsQuarantineId(std::wstring_view text) {
     return IsId(text);
 }
 
+std::optional<std::uint64_t> KeptAtOf(std::string_view id) {
+    if (!IsId(id)) {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day date{std::chrono::year(static_cast<int>(NumberAt(id, 0, 4))),
+                                           std::chrono::month(NumberAt(id, 4, 2)),
+                                           std::chrono::day(NumberAt(id, 6, 2))};
+    const std::int64_t days = std::chrono::sys_days(date).time_since_epoch().count() + kDaysFrom1601To1970;
+    const std::uint64_t seconds =
+        NumberAt(id, 9, 2) * 3600u + NumberAt(id, 11, 2) * 60u + NumberAt(id, 13, 2);
+    return static_cast<std::uint64_t>(days) * kTicksPerDay + seconds * kTicksPerSecond;
+}
+
 std::string DataFileName(std::string_view id) {
     return std::string(id) + kDataFileSuffix;
 }

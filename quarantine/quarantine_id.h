@@ -28,6 +28,10 @@ std::optional<std::string> QuarantineId(std::uint64_t keptAt, std::uint32_t rand
 bool IsQuarantineId(std::string_view text);
 bool IsQuarantineId(std::wstring_view text);
 
+// The time an identifier says its copy was kept, to the second; nullopt for a text
+// that is no identifier.
+std::optional<std::uint64_t> KeptAtOf(std::string_view id);
+
 std::string DataFileName(std::string_view id);
 std::string RecordFileName(std::string_view id);
 

@@ -276,6 +276,12 @@ std::string CopyKeptLine(const std::string& id) {
     return "Copie gardée dans la quarantaine : " + id;
 }
 
+std::string CopyPrunedLine(const std::string& id) {
+    return "Copie retirée de la quarantaine (gardée depuis plus de 90 jours, ou au-delà de 1 Gio en tout) "
+           ": " +
+           id;
+}
+
 std::string WithoutCopiesLine() {
     return "Nettoyage sans copie (--sans-copie) : les fichiers supprimés ne pourront pas être remis en "
            "place.";

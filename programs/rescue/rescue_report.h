@@ -83,5 +83,7 @@ std::string CopyNotKeptReason(TQuarantineFault fault);
 std::string NoQuarantineLine(int files, TQuarantineFault fault);
 // The line after a file erased once its copy was kept.
 std::string CopyKeptLine(const std::string& id);
+// The line for a copy removed at the start of a cleaning, being too old or past the bound.
+std::string CopyPrunedLine(const std::string& id);
 // The line before a cleaning with --sans-copie.
 std::string WithoutCopiesLine();

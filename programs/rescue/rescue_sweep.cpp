@@ -211,6 +211,10 @@ class TOfflineSweep {
         }
         if (!keepCopies_) {
             Say(WithoutCopiesLine());
+        } else {
+            for (const std::string& id : quarantine->Prune()) {
+                Say(CopyPrunedLine(id));
+            }
         }
         if (!matched_.empty() && !RemoveValues()) {
             Say(KeptFilesLine(static_cast<int>(hits_.size())));

@@ -1,9 +1,11 @@
 #include "volume_quarantine.h"
 
 #include "quarantine_id.h"
+#include "quarantine_prune.h"
 #include "quarantine_writer.h"
 #include "windows_volume.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <ctime>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -234,4 +237,39 @@ std::optional<TVolumeQuarantine> OpenVolumeQuarantine(const std::filesystem::pat
         return std::nullopt;
     }
     return TVolumeQuarantine::Open(programData.Get(), fault);
+}
+
+std::vector<std::string> TVolumeQuarantine::Prune() const {
+    const std::optional<std::uint64_t> now = NowTicks();
+    const int listed = ::openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* const folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!now || folder == nullptr) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        return {};
+    }
+    std::map<std::string, TKeptEntry> entries;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::optional<TEntryFile> file = EntryFileOf(entry->d_name);
+        struct stat info {};
+        if (!file || ::fstatat(folder_.Get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode)) {
+            continue;
+        }
+        TKeptEntry& kept = entries[file->Id];
+        kept.Id = file->Id;
+        kept.KeptAt = KeptAtOf(file->Id).value_or(0);
+        kept.Size += static_cast<std::uint64_t>(info.st_size);
+    }
+    ::closedir(folder);
+    std::vector<TKeptEntry> all;
+    for (auto& [id, entry] : entries) {
+        all.push_back(std::move(entry));
+    }
+    std::vector<std::string> removed = EntriesToRemove(all, *now);
+    for (const std::string& id : removed) {
+        Drop(id);
+    }
+    return removed;
 }

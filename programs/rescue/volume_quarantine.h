@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Why the quarantine folder could not be used, or a copy could not be kept.
 enum class TQuarantineFault {
@@ -44,6 +45,11 @@ class TVolumeQuarantine {
 
     // Removes the copy `id` again: its file was not erased after all.
     void Drop(const std::string& id) const;
+    // At the start of a cleaning: removes the copies kept more than 90 days ago, then the
+    // oldest until what is left takes at most 1 GiB (EntriesToRemove), and gives their
+    // identifiers, oldest first. Only the files of an entry (ID.donnees, ID.fiche) count
+    // and go; anything else in the folder stays.
+    std::vector<std::string> Prune() const;
 
     int Folder() const { return folder_.Get(); }
 

@@ -23,7 +23,11 @@ TEST(QuarantineId, TheTimeKeptInUtcAndTheRandomBits) {
         ASSERT_TRUE(id.has_value());
         EXPECT_EQ(*id, c.id);
         EXPECT_TRUE(IsQuarantineId(*id));
+        // And back, to the second.
+        EXPECT_EQ(KeptAtOf(*id), c.keptAt - c.keptAt % kTicksPerSecond);
     }
+    EXPECT_FALSE(KeptAtOf("20261318-041530-3fa9c1d2").has_value());
+    EXPECT_FALSE(KeptAtOf("../20261218-041530-3fa9").has_value());
     EXPECT_FALSE(QuarantineId(2650467743990000000 + kTicksPerSecond, 1).has_value());  // the year 10000
     EXPECT_FALSE(QuarantineId(UINT64_MAX, 1).has_value());
 }

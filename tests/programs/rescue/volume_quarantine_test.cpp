@@ -3,6 +3,7 @@
 #include "volume_quarantine.h"
 
 #include "quarantine_id.h"
+#include "quarantine_prune.h"
 #include "memory_bytes.h"
 #include "quarantine_writer.h"
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -165,6 +167,42 @@ TEST(VolumeQuarantine, ACopyThatIsNotWholeLeavesNothing) {
     EXPECT_FALSE(quarantine->Keep(readable.Get(), badPath, fault));
     EXPECT_EQ(fault, TQuarantineFault::Record);
     EXPECT_TRUE(fs::is_empty(kept));
+}
+
+// At the start of a cleaning the copies kept more than 90 days ago go, then the oldest
+// until the rest takes at most 1 GiB; nothing else in the folder is touched.
+TEST(VolumeQuarantine, CopiesKeptTooLongOrPastTheBoundGo) {
+    TempFolder volume;
+    const fs::path programData = volume.path / "ProgramData";
+    fs::create_directory(programData);
+    const TDescriptor folder(::open(programData.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TQuarantineFault fault = TQuarantineFault::None;
+    const std::optional<TVolumeQuarantine> quarantine = TVolumeQuarantine::Open(folder.Get(), fault);
+    ASSERT_TRUE(quarantine);
+    const fs::path kept = programData / "Brindlecove" / "Scourwell" / "Quarantaine";
+
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const std::uint64_t now =
+        116'444'736'000'000'000ULL + static_cast<std::uint64_t>(seconds) * kTicksPerSecond;
+    const std::string old = *QuarantineId(now - 100 * kTicksPerDay, 1);
+    const std::string older = *QuarantineId(now - 2 * kTicksPerDay, 2);
+    const std::string newer = *QuarantineId(now - kTicksPerDay, 3);
+    // Sizes as the files give them: holes, so that the test writes next to nothing.
+    const auto plant = [&](const std::string& id, std::uintmax_t size) {
+        std::ofstream(kept / DataFileName(id)) << "x";
+        fs::resize_file(kept / DataFileName(id), size);
+        std::ofstream(kept / RecordFileName(id)) << "record";
+    };
+    plant(old, 10);
+    plant(older, 700u << 20);
+    plant(newer, 600u << 20);
+    std::ofstream(kept / "notes.txt") << "an administrator's";
+
+    EXPECT_EQ(quarantine->Prune(), (std::vector<std::string>{old, older}));
+    EXPECT_EQ(Names(kept), (std::set<std::string>{DataFileName(newer), RecordFileName(newer), "notes.txt"}));
+    EXPECT_TRUE(quarantine->Prune().empty());
 }
 
 }  // namespace
