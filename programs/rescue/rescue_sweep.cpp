@@ -39,15 +39,6 @@ struct THit {
     std::vector<const TStartupValue*> values;  // those that launch it, in the sweep's values
 };
 
-// Seconds from 1601 to 1970, in Windows' 100 ns steps.
-constexpr std::uint64_t kUnixEpochTicks = 11'644'473'600ULL * 10'000'000ULL;
-
-std::uint64_t WindowsTime(const struct timespec& time) {
-    return time.tv_sec < 0 ? 0
-                           : kUnixEpochTicks + static_cast<std::uint64_t>(time.tv_sec) * 10'000'000ULL +
-                                 static_cast<std::uint64_t>(time.tv_nsec) / 100;
-}
-
 // The record of an infected file about to be erased, open at `file`: where Windows has
 // it, its times and NTFS attributes as the mount shows them (0 where it shows none: the
 // creation time, and the attributes off ntfs-3g), and the start-up values removed with it.
@@ -56,8 +47,8 @@ TQuarantineRecord RecordOf(const THit& hit, int file) {
     record.OriginalPath = hit.path;
     struct stat info {};
     if (::fstat(file, &info) == 0) {
-        record.LastWriteTime = WindowsTime(info.st_mtim);
-        record.LastAccessTime = WindowsTime(info.st_atim);
+        record.LastWriteTime = WindowsTicks(info.st_mtim);
+        record.LastAccessTime = WindowsTicks(info.st_atim);
     }
     std::uint8_t attributes[4] = {};
     if (::fgetxattr(file, "system.ntfs_attrib_be", attributes, sizeof attributes) == sizeof attributes) {
@@ -103,6 +94,8 @@ class TVolumeReport : public TRunReport {
     bool NamesFailedFiles() const override { return true; }
     void Finished(TRunKind, const TSweepTally&) override {}
 
+    const std::wstring& LastVirus() const { return lastVirus_; }
+    const std::wstring& LastPath() const { return lastPath_; }
     // The hit just told, as one line naming the file as mounted.
     std::string HitLineFor(const TVolumeFile& file) {
         return HitLine(std::exchange(pending_, {}), file.Mounted());
@@ -114,8 +107,6 @@ class TVolumeReport : public TRunReport {
     const TVolumeFolderSource& source_;
     std::ostream& out_;
     std::wstring pending_;
-
-  public:
     // The virus's name and the file's Windows path of the hit just told.
     std::wstring lastVirus_, lastPath_;
 };
@@ -145,8 +136,8 @@ class TOfflineSweep {
             hits_.push_back({{found.Mounted(), folder, found.Mounted().filename().native()},
                              found.Kept(),
                              report.HitLineFor(found),
-                             report.lastPath_,
-                             WideToUtf8RestoringBytes(report.lastVirus_),
+                             report.LastPath(),
+                             WideToUtf8RestoringBytes(report.LastVirus()),
                              {}});
             Say(hits_.back().line);
         };

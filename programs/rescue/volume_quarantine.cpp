@@ -67,8 +67,7 @@ std::optional<std::uint64_t> NowTicks() {
     if (::clock_gettime(CLOCK_REALTIME, &now) != 0 || now.tv_sec < 0) {
         return std::nullopt;
     }
-    return kUnixEpochTicks + static_cast<std::uint64_t>(now.tv_sec) * kTicksPerSecond +
-           static_cast<std::uint64_t>(now.tv_nsec) / 100;
+    return WindowsTicks(now);
 }
 
 // The copy's file: every write whole, made to last by fsync.
@@ -272,4 +271,12 @@ std::vector<std::string> TVolumeQuarantine::Prune() const {
         Drop(id);
     }
     return removed;
+}
+
+std::uint64_t WindowsTicks(const struct timespec& time) {
+    if (time.tv_sec < 0) {
+        return 0;
+    }
+    return kUnixEpochTicks + static_cast<std::uint64_t>(time.tv_sec) * kTicksPerSecond +
+           static_cast<std::uint64_t>(time.tv_nsec) / 100;
 }

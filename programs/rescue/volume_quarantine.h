@@ -7,6 +7,8 @@
 #include "descriptor_posix.h"
 #include "quarantine_record.h"
 
+#include <ctime>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -63,6 +65,9 @@ class TVolumeQuarantine {
 // it as TVolumeQuarantine::Open says.
 std::optional<TVolumeQuarantine> OpenVolumeQuarantine(const std::filesystem::path& root,
                                                       TQuarantineFault& fault);
+
+// A Linux time as Windows keeps times: 100 ns steps since 1601, UTC; 0 for one before 1970.
+std::uint64_t WindowsTicks(const struct timespec& time);
 
 // The names of the folder's steps below ProgramData.
 inline constexpr const char* kQuarantineSteps[] = {"Brindlecove", "Scourwell", "Quarantaine"};
