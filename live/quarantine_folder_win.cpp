@@ -49,24 +49,26 @@ TOwnedHandle OpenStep(const std::wstring& path) {
     return handle;
 }
 
-// Whether the step open on `handle` has our security, set to it when the owner is ours
-// but the DACL is not; the refusal otherwise.
-std::optional<TQuarantineRefusal> MakeSecure(HANDLE handle) {
+// Whether the step open on `handle` has our security, set to it when the owner is
+// trusted but the DACL is not ours; the refusal otherwise. What the system reads back
+// must let nobody else in.
+std::optional<TQuarantineRefusal> MakeSecure(HANDLE handle, const std::wstring& runningAccount) {
     const std::optional<TFolderSecurity> security = DescribeFolderSecurity(handle);
     if (!security) {
         return TQuarantineRefusal::NotTightened;
     }
-    switch (JudgeQuarantineSecurity(*security)) {
-        case TSecurityVerdict::Ours:
-            return std::nullopt;
-        case TSecurityVerdict::ForeignOwner:
-            return TQuarantineRefusal::ForeignOwner;
-        case TSecurityVerdict::Loose:
-            break;
+    const TSecurityVerdict before = JudgeQuarantineSecurity(*security, runningAccount);
+    if (before == TSecurityVerdict::Ours) {
+        return std::nullopt;
     }
+    if (before == TSecurityVerdict::ForeignOwner) {
+        return TQuarantineRefusal::ForeignOwner;
+    }
+    // A closed DACL that cannot be set to ours stays as closed as it was.
     const std::optional<TFolderSecurity> after =
         SetQuarantineDacl(handle) ? DescribeFolderSecurity(handle) : std::nullopt;
-    if (!after || JudgeQuarantineSecurity(*after) != TSecurityVerdict::Ours) {
+    const TSecurityVerdict verdict = after ? JudgeQuarantineSecurity(*after, runningAccount) : before;
+    if (verdict != TSecurityVerdict::Ours && verdict != TSecurityVerdict::Closed) {
         return TQuarantineRefusal::NotTightened;
     }
     return std::nullopt;
@@ -91,6 +93,7 @@ TQuarantineOpening OpenQuarantineFolderUnder(const std::wstring& programData) {
     // Each step is looked for in its parent's final path, with its parent held.
     std::wstring parent = root->substr(0, root->size() - 1);  // without its final backslash
     std::vector<TOwnedHandle> held;
+    const std::wstring runningAccount = RunningAccount();
     for (const wchar_t* name : kSteps) {
         const std::wstring path = parent + L"\\" + name;
         SECURITY_ATTRIBUTES made{sizeof made, QuarantineDescriptor(), FALSE};
@@ -114,7 +117,7 @@ TQuarantineOpening OpenQuarantineFolderUnder(const std::wstring& programData) {
         if (!final || !SamePath(*final, ExtendedPath(path))) {
             return Refused(TQuarantineRefusal::Elsewhere, path);
         }
-        if (const std::optional<TQuarantineRefusal> refusal = MakeSecure(step.Get())) {
+        if (const std::optional<TQuarantineRefusal> refusal = MakeSecure(step.Get(), runningAccount)) {
             return Refused(*refusal, path);
         }
         held.push_back(std::move(step));

@@ -2,7 +2,8 @@
 // cleaning keeps a scrambled copy of each file before it erases it. The cleaners run as
 // SYSTEM or an administrator, and any user may make folders in ProgramData, so each
 // step of the path is made or taken only once it is safe: a plain folder, where its path
-// says, owned by SYSTEM or the Administrators, and open to them alone.
+// says, owned by SYSTEM, the Administrators or the account the cleaner runs as, and open
+// to them alone.
 #pragma once
 
 #include <windows.h>
@@ -20,8 +21,8 @@ enum class TQuarantineRefusal {
     Link,           // a step is a link or another reparse point
     NotAFolder,     // a step is a file
     Elsewhere,      // a step, once open, lies elsewhere than its path says
-    ForeignOwner,   // a step is owned by another than SYSTEM or the Administrators
-    NotTightened,   // a step's DACL could not be made ours, or did not read back so
+    ForeignOwner,   // a step is owned by another than SYSTEM, the Administrators or the running account
+    NotTightened,   // a step's DACL lets another in and could not be set to ours, or read back so
 };
 
 // The quarantine folder, open, and each step above it held open without sharing

@@ -2,7 +2,11 @@
 
 #include <sddl.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+#include "owned_handle_win.h"
 
 namespace {
 
@@ -40,15 +44,46 @@ PSECURITY_DESCRIPTOR QuarantineDescriptor() {
     return descriptor.get();
 }
 
-TSecurityVerdict JudgeQuarantineSecurity(const TFolderSecurity& security) {
-    if (security.owner != kSystem && security.owner != kAdministrators) {
+TSecurityVerdict JudgeQuarantineSecurity(const TFolderSecurity& security,
+                                         const std::wstring& runningAccount) {
+    const auto trusted = [&runningAccount](const std::wstring& sid) {
+        return sid == kSystem || sid == kAdministrators || (!runningAccount.empty() && sid == runningAccount);
+    };
+    if (!trusted(security.owner)) {
         return TSecurityVerdict::ForeignOwner;
     }
     const TFolderSecurity& ours = OurSecurity();
-    if (!security.isProtected || !security.hasDacl || security.aces != ours.aces || ours.aces.empty()) {
-        return TSecurityVerdict::Loose;
+    if (security.isProtected && security.hasDacl && security.aces == ours.aces && !ours.aces.empty()) {
+        return TSecurityVerdict::Ours;
     }
-    return TSecurityVerdict::Ours;
+    const bool closed =
+        security.hasDacl && !security.aces.empty() &&
+        std::all_of(security.aces.begin(), security.aces.end(), [&](const TAceDescription& ace) {
+            return ace.type == ACCESS_ALLOWED_ACE_TYPE && (ace.flags & INHERITED_ACE) == 0 &&
+                   trusted(ace.sid);
+        });
+    return closed ? TSecurityVerdict::Closed : TSecurityVerdict::Loose;
+}
+
+std::wstring RunningAccount() {
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) {
+        return {};
+    }
+    const TOwnedHandle token(raw);
+    DWORD size = 0;
+    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+    if (size == 0 || size > 4096) {
+        return {};
+    }
+    std::vector<BYTE> buffer(size);
+    LPWSTR text = nullptr;
+    if (!GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size) ||
+        !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
+        return {};
+    }
+    const std::unique_ptr<wchar_t, TLocalFree> owned(text);
+    return std::wstring(text);
 }
 
 bool SetQuarantineDacl(HANDLE handle) {

@@ -1,6 +1,7 @@
 #include "removal_win.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -32,8 +33,14 @@ std::vector<std::wstring> ValueNames(HKEY key) {
     return names;
 }
 
+// A value as the registry holds it: its entry for the start-up rule and its bytes.
+struct TReadValue {
+    TStartupEntry entry;
+    std::vector<BYTE> bytes;
+};
+
 // The value's type and data, or nullopt when it is gone or cannot be read.
-std::optional<TStartupEntry> ReadEntry(HKEY key, const std::wstring& name) {
+std::optional<TReadValue> ReadValue(HKEY key, const std::wstring& name) {
     DWORD type = 0, size = 0;
     if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
         return std::nullopt;
@@ -43,20 +50,21 @@ std::optional<TStartupEntry> ReadEntry(HKEY key, const std::wstring& name) {
         RegQueryValueExW(key, name.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
+    bytes.resize(size);
     std::wstring data(size / sizeof(wchar_t), L'\0');
     std::copy_n(bytes.data(), data.size() * sizeof(wchar_t), reinterpret_cast<BYTE*>(data.data()));
-    return TStartupEntry{name, type, std::move(data)};
+    return TReadValue{TStartupEntry{name, type, std::move(data)}, std::move(bytes)};
 }
 
 // Every value of the key that can be read, in the key's own order.
-std::vector<TStartupEntry> ReadEntries(HKEY key) {
-    std::vector<TStartupEntry> entries;
+std::vector<TReadValue> ReadValues(HKEY key) {
+    std::vector<TReadValue> values;
     for (const std::wstring& name : ValueNames(key)) {
-        if (auto entry = ReadEntry(key, name)) {
-            entries.push_back(std::move(*entry));
+        if (auto value = ReadValue(key, name)) {
+            values.push_back(std::move(*value));
         }
     }
-    return entries;
+    return values;
 }
 
 // The text with its %VARIABLES% replaced as the system would when it starts the
@@ -104,36 +112,83 @@ TErase DeleteInfectedFile(TOpenedFile& file) {
     return file.Erase();
 }
 
-int RemoveStartupValues(const TStartupPolicy& policy, const std::wstring& folder,
-                        const std::wstring& fileName) {
+std::vector<TFoundStartupValue> FindStartupValues(const TStartupPolicy& policy, const std::wstring& folder,
+                                                  const std::wstring& fileName) {
     if (policy.views == TStartupViews::Own) {
-        return RemoveStartupValuesUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName, 0,
-                                        policy.kind);
+        return FindStartupValuesUnder(HKEY_LOCAL_MACHINE, kAutorunKey, folder, fileName, 0, policy.kind);
     }
-    int removed = RemoveStartupValuesUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(), folder, fileName,
-                                           KEY_WOW64_32KEY, policy.kind);
+    std::vector<TFoundStartupValue> found = FindStartupValuesUnder(HKEY_LOCAL_MACHINE, kAutorunKey, folder,
+                                                                   fileName, KEY_WOW64_32KEY, policy.kind);
     BOOL wow64 = FALSE;
     if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) {
-        removed += RemoveStartupValuesUnder(HKEY_LOCAL_MACHINE, kAutorunKey.c_str(),
-                                            AsSixtyFourBitProgramsNameIt(folder), fileName, KEY_WOW64_64KEY,
-                                            policy.kind);
+        std::vector<TFoundStartupValue> more =
+            FindStartupValuesUnder(HKEY_LOCAL_MACHINE, kAutorunKey, AsSixtyFourBitProgramsNameIt(folder),
+                                   fileName, KEY_WOW64_64KEY, policy.kind);
+        std::move(more.begin(), more.end(), std::back_inserter(found));
+    }
+    return found;
+}
+
+std::vector<TFoundStartupValue> FindStartupValuesUnder(HKEY root, const std::wstring& subKey,
+                                                       const std::wstring& folder,
+                                                       const std::wstring& fileName, REGSAM view,
+                                                       TRemovalKind kind) {
+    TRegistryKey key;
+    if (!key.Open(root, subKey.c_str(), KEY_QUERY_VALUE | view)) {
+        return {};
+    }
+    TFileFolder where{FolderSpellings(folder), false};
+    where.searchedForCommands = SearchedForCommands(where.spellings, NamesOf(view));
+    std::vector<TReadValue> values = ReadValues(key.Get());
+    std::vector<TStartupEntry> entries;
+    for (const TReadValue& value : values) {
+        entries.push_back(value.entry);
+    }
+    std::vector<TFoundStartupValue> found;
+    for (const std::size_t chosen : ValuesToRemove(entries, fileName, where, kind, &Expanded)) {
+        TReadValue& value = values[chosen];
+        found.push_back({root, subKey, view, value.entry.name, value.entry.type, std::move(value.bytes)});
+    }
+    return found;
+}
+
+bool RemoveFoundStartupValue(const TFoundStartupValue& value) {
+    // The rights the cleanup needs, no more.
+    TRegistryKey key;
+    if (!key.Open(value.root, value.subKey.c_str(), KEY_QUERY_VALUE | KEY_SET_VALUE | value.view)) {
+        return false;
+    }
+    // A value changed since it was found, and kept, is not the one kept: it stays.
+    const std::optional<TReadValue> now = ReadValue(key.Get(), value.name);
+    return now && now->entry.type == value.type && now->bytes == value.data &&
+           RegDeleteValueW(key.Get(), value.name.c_str()) == ERROR_SUCCESS;
+}
+
+std::uint32_t RecordedView(REGSAM view) {
+    if (view == KEY_WOW64_32KEY) {
+        return 32;
+    }
+    if (view == KEY_WOW64_64KEY) {
+        return 64;
+    }
+    return sizeof(void*) == 8 ? 64 : 32;
+}
+
+int RemoveStartupValues(const TStartupPolicy& policy, const std::wstring& folder,
+                        const std::wstring& fileName) {
+    int removed = 0;
+    for (const TFoundStartupValue& value : FindStartupValues(policy, folder, fileName)) {
+        removed += RemoveFoundStartupValue(value) ? 1 : 0;
     }
     return removed;
 }
 
 int RemoveStartupValuesUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
                              const std::wstring& fileName, REGSAM view, TRemovalKind kind) {
-    // The rights the cleanup needs, no more.
-    TRegistryKey key;
-    if (!key.Open(root, subKey, KEY_QUERY_VALUE | KEY_SET_VALUE | view)) {
-        return 0;
-    }
-    TFileFolder where{FolderSpellings(folder), false};
-    where.searchedForCommands = SearchedForCommands(where.spellings, NamesOf(view));
-    const std::vector<TStartupEntry> entries = ReadEntries(key.Get());
     int removed = 0;
-    for (const std::size_t chosen : ValuesToRemove(entries, fileName, where, kind, &Expanded)) {
-        removed += RegDeleteValueW(key.Get(), entries[chosen].name.c_str()) == ERROR_SUCCESS ? 1 : 0;
+    for (const TFoundStartupValue& value :
+         FindStartupValuesUnder(root, subKey, folder, fileName, view, kind)) {
+        removed += RemoveFoundStartupValue(value) ? 1 : 0;
     }
     return removed;
 }

@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "autorun_match.h"
 #include "startup_policy.h"
@@ -37,3 +39,27 @@ int RemoveStartupValues(const TStartupPolicy& policy, const std::wstring& folder
 // missing or cannot be opened to read and delete values.
 int RemoveStartupValuesUnder(HKEY root, const wchar_t* subKey, const std::wstring& folder,
                              const std::wstring& fileName, REGSAM view, TRemovalKind kind);
+
+// A start-up value found to launch an infected file, as it stood when found: where it
+// is, and its name, type and bytes, so that it can be kept before it goes.
+struct TFoundStartupValue {
+    HKEY root = nullptr;
+    std::wstring subKey;
+    REGSAM view = 0;  // 0: the process's own, or KEY_WOW64_32KEY, KEY_WOW64_64KEY
+    std::wstring name;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+};
+
+// The values RemoveStartupValues would delete, found and read, none deleted.
+std::vector<TFoundStartupValue> FindStartupValues(const TStartupPolicy& policy, const std::wstring& folder,
+                                                  const std::wstring& fileName);
+std::vector<TFoundStartupValue> FindStartupValuesUnder(HKEY root, const std::wstring& subKey,
+                                                       const std::wstring& folder,
+                                                       const std::wstring& fileName, REGSAM view,
+                                                       TRemovalKind kind);
+// Deletes the value found, only while it still holds the type and bytes it was found
+// with (the bytes kept of it are then those it had); false when it stays.
+bool RemoveFoundStartupValue(const TFoundStartupValue& value);
+// The view a kept copy's record names for a value found in `view`: 32 or 64.
+std::uint32_t RecordedView(REGSAM view);

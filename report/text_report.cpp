@@ -11,6 +11,7 @@ void TTextReport::Started() {
 }
 
 void TTextReport::Hit(const std::wstring& virusName, const std::wstring& path) {
+    lastVirus_ = virusName;
     Append(HitText(virusName, path) + L"\r");
 }
 
@@ -33,6 +34,9 @@ void TTextReport::Erased(TErase outcome) {
 
 void TTextReport::StartupValuesRemoved(bool removed) {
     Append(removed ? kAutorunRemoved : std::wstring(kAutorunNotRemoved));
+    if (const std::wstring addendum = HitAddendum(); !addendum.empty()) {
+        Append(addendum);
+    }
     Append(kHitEnd);
 }
 

@@ -4,4 +4,8 @@
 
 TDetectionDlg* DetectionDlg = nullptr;
 
-TDetectionDlg::TDetectionDlg() : TRunDialog(layouts::kDetectionDlg, DetectionPlan()) {}
+TDetectionDlg::TDetectionDlg()
+    : TRunDialog(
+          layouts::kDetectionDlg,
+          [](const TTextReport&, const std::function<void(const TRunPlan&)>& run) { run(DetectionPlan()); }) {
+}

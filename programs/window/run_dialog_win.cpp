@@ -80,7 +80,7 @@ class TRunButtonLock {
 
 }  // namespace
 
-TRunDialog::TRunDialog(const ui::FormLayout& layout, TRunPlan plan) : plan_(std::move(plan)) {
+TRunDialog::TRunDialog(const ui::FormLayout& layout, TWithPlan withPlan) : withPlan_(std::move(withPlan)) {
     On(L"FormActivate", [this] { FormActivate(); });
     On(L"TransparentButton1Click", [this] { TransparentButton1Click(); });
     On(L"buttonIgnorerClick", [this] { buttonIgnorerClick(); });
@@ -112,7 +112,7 @@ void TRunDialog::TransparentButton1Click() {
         TDialogView view(*this);
         TSystemFolders folders(kWindowRun);
         TSignatureEngine engine(SignatureFilePath(ProgramPath()));
-        PerformRun(plan_, view, &view, folders, engine);
+        withPlan_(view, [&](const TRunPlan& plan) { PerformRun(plan, view, &view, folders, engine); });
     } catch (const EBadPatternPair& error) {
         // The engine names the pair; the error display says it in this program's words,
         // once the run has released everything and the button is usable again.

@@ -3,6 +3,7 @@
 // performs the run behind its run button.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "button_win.h"
@@ -11,6 +12,12 @@
 #include "label_win.h"
 #include "report_memo_win.h"
 #include "run_plan.h"
+#include "text_report.h"
+
+// Makes a run's plan for the report it tells, and performs `run` with it, holding what the
+// plan needs meanwhile (a cleaning's quarantine).
+using TWithPlan =
+    std::function<void(const TTextReport& report, const std::function<void(const TRunPlan&)>& run)>;
 
 class TRunDialog : public ui::Form {
   public:
@@ -35,10 +42,10 @@ class TRunDialog : public ui::Form {
     ui::Button* buttonQuitter = nullptr;
 
   protected:
-    TRunDialog(const ui::FormLayout& layout, TRunPlan plan);
+    TRunDialog(const ui::FormLayout& layout, TWithPlan withPlan);
 
   private:
-    TRunPlan plan_;
+    TWithPlan withPlan_;
     // The status area's design-time text, which every opening shows again.
     std::wstring prompt_;
 };

@@ -22,12 +22,13 @@
 
 #include "engine_fixture.h"
 #include "folder_security_win.h"
+#include "opened_file_win.h"
 #include "quarantine_folder_win.h"
 #include "quarantine_security_win.h"
 
 // The verdicts and refusals by name in a failure's message.
 void PrintTo(TSecurityVerdict verdict, std::ostream* out) {
-    constexpr const char* kNames[] = {"Ours", "Loose", "ForeignOwner"};
+    constexpr const char* kNames[] = {"Ours", "Closed", "Loose", "ForeignOwner"};
     *out << kNames[static_cast<int>(verdict)];
 }
 
@@ -83,10 +84,12 @@ TEST(QuarantineSecurity, AStepIsMadeOwnedByAdministratorsForSystemAndAdministrat
                                    {{L"S-1-5-18", ACCESS_ALLOWED_ACE_TYPE, kFullControl, kHandedDown},
                                     {L"S-1-5-32-544", ACCESS_ALLOWED_ACE_TYPE, kFullControl, kHandedDown}}};
     EXPECT_EQ(*made, expected);
-    EXPECT_EQ(JudgeQuarantineSecurity(*made), TSecurityVerdict::Ours);
+    EXPECT_EQ(JudgeQuarantineSecurity(*made, L""), TSecurityVerdict::Ours);
 }
 
-TEST(QuarantineSecurity, EachDescriptorIsJudgedByItsOwnerThenItsWholeDacl) {
+TEST(QuarantineSecurity, EachDescriptorIsJudgedByItsOwnerThenByWhomItsDaclLetsIn) {
+    // The account the cleaner runs as, in these cases.
+    constexpr wchar_t kRunning[] = L"S-1-5-21-1-2-3-1000";
     struct Case {
         const char* name;
         const wchar_t* descriptor;
@@ -95,20 +98,28 @@ TEST(QuarantineSecurity, EachDescriptorIsJudgedByItsOwnerThenItsWholeDacl) {
     const Case cases[] = {
         {"ours", L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", TSecurityVerdict::Ours},
         {"ours, owned by SYSTEM", L"O:SYD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", TSecurityVerdict::Ours},
-        {"owned by a user", L"O:S-1-5-21-1-2-3-1001D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
+        {"ours, owned by the running account", L"O:S-1-5-21-1-2-3-1000D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
+         TSecurityVerdict::Ours},
+        {"owned by another user", L"O:S-1-5-21-1-2-3-1001D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
          TSecurityVerdict::ForeignOwner},
         {"owned by Everyone", L"O:WDD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", TSecurityVerdict::ForeignOwner},
         {"owned by the Users", L"O:BUD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", TSecurityVerdict::ForeignOwner},
         {"no owner", L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", TSecurityVerdict::ForeignOwner},
+        // What Wine reads back of a folder made or set with ours: the mode bits 0700.
+        {"SYSTEM and the running account, not protected",
+         L"O:S-1-5-21-1-2-3-1000D:(A;OICI;FA;;;SY)(A;OICI;FA;;;S-1-5-21-1-2-3-1000)",
+         TSecurityVerdict::Closed},
+        {"not protected", L"O:BAD:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", TSecurityVerdict::Closed},
+        {"not handed down", L"O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)", TSecurityVerdict::Closed},
+        {"less than full control", L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FR;;;BA)", TSecurityVerdict::Closed},
         {"Everyone added", L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;WD)",
          TSecurityVerdict::Loose},
         {"Users may read", L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FR;;;BU)",
          TSecurityVerdict::Loose},
-        {"not protected", L"O:BAD:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", TSecurityVerdict::Loose},
-        {"an entry inherited from above", L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICIID;FA;;;BU)",
+        {"another user may read", L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FR;;;S-1-5-21-1-2-3-1001)",
          TSecurityVerdict::Loose},
-        {"not handed down", L"O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)", TSecurityVerdict::Loose},
-        {"less than full control", L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FR;;;BA)", TSecurityVerdict::Loose},
+        {"an entry inherited from above", L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICIID;FA;;;BA)",
+         TSecurityVerdict::Loose},
         {"a denial first", L"O:BAD:P(D;OICI;FA;;;WD)(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
          TSecurityVerdict::Loose},
         {"an empty DACL", L"O:BAD:P", TSecurityVerdict::Loose},
@@ -120,8 +131,13 @@ TEST(QuarantineSecurity, EachDescriptorIsJudgedByItsOwnerThenItsWholeDacl) {
         ASSERT_TRUE(descriptor);
         const std::optional<TFolderSecurity> security = DescribeSecurity(descriptor.get());
         ASSERT_TRUE(security);
-        EXPECT_EQ(JudgeQuarantineSecurity(*security), c.verdict);
+        EXPECT_EQ(JudgeQuarantineSecurity(*security, kRunning), c.verdict);
     }
+    // Without a running account, only SYSTEM and the Administrators own.
+    const TDescriptor mine = FromText(L"O:S-1-5-21-1-2-3-1000D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+    const std::optional<TFolderSecurity> security = DescribeSecurity(mine.get());
+    ASSERT_TRUE(security);
+    EXPECT_EQ(JudgeQuarantineSecurity(*security, L""), TSecurityVerdict::ForeignOwner);
 }
 
 TEST(QuarantineSecurity, SettingOurDaclTakesAwayWhatEveryoneWasGiven) {
@@ -146,8 +162,7 @@ TEST(QuarantineSecurity, SettingOurDaclTakesAwayWhatEveryoneWasGiven) {
     EXPECT_FALSE(NamesEveryone(*after));
 }
 
-TEST(QuarantineFolder,
-     AFolderMadeFromNothingIsMadeForSystemAndAdministratorsAndUnderWineReadsAsAnothersAndIsRefused) {
+TEST(QuarantineFolder, AFolderMadeFromNothingIsMadeForSystemAndAdministratorsAndOpened) {
     const TTempFolder programData;
     const TQuarantineOpening opening = OpenQuarantineFolderUnder(programData.Path().wstring());
 
@@ -162,12 +177,29 @@ TEST(QuarantineFolder,
     ASSERT_TRUE(plain);
     EXPECT_TRUE(NamesEveryone(*plain));
 
-    // Wine reads it as owned by the account the test runs as: the first step is refused
-    // and nothing is made inside it.
-    EXPECT_FALSE(opening.folder);
-    EXPECT_EQ(opening.refusal, TQuarantineRefusal::ForeignOwner);
-    EXPECT_EQ(opening.step, Extended(first));
-    EXPECT_FALSE(fs::exists(first / "Scourwell"));
+    // Wine reads every step as owned by the account the test runs as, with a DACL that
+    // lets nobody else in: each is taken, and the folder is opened at its place.
+    ASSERT_TRUE(opening.folder) << static_cast<int>(opening.refusal);
+    EXPECT_TRUE(SamePath(opening.folder->Path(), Extended(first / "Scourwell" / "Quarantaine")));
+    EXPECT_TRUE(fs::is_directory(first / "Scourwell" / "Quarantaine"));
+}
+
+TEST(QuarantineFolder, AStepOpenToEveryoneIsClosedBeforeItIsTaken) {
+    const TTempFolder programData;
+    const fs::path first = programData.Path() / "Brindlecove";
+    const TDescriptor loose = FromText(L"D:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;WD)");
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, loose.get(), FALSE};
+    ASSERT_TRUE(CreateDirectoryW(first.c_str(), &attributes));
+    const std::optional<TFolderSecurity> before = SecurityOf(first);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(NamesEveryone(*before));
+
+    const TQuarantineOpening opening = OpenQuarantineFolderUnder(programData.Path().wstring());
+
+    EXPECT_TRUE(opening.folder);
+    const std::optional<TFolderSecurity> after = SecurityOf(first);
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(NamesEveryone(*after));
 }
 
 TEST(QuarantineFolder, TheSystemsProgramDataIsWhereItIsLookedFor) {
@@ -176,17 +208,22 @@ TEST(QuarantineFolder, TheSystemsProgramDataIsWhereItIsLookedFor) {
     const fs::path programData(known);
     CoTaskMemFree(known);
     const fs::path first = programData / "Brindlecove";
-    RemoveDirectoryW(first.c_str());
+    fs::remove_all(first);
     ASSERT_FALSE(fs::exists(first));
 
-    const TQuarantineOpening opening = OpenQuarantineFolder();
-    const bool made = fs::is_directory(first);
-    RemoveDirectoryW(first.c_str());
+    bool opened = false;
+    std::wstring where;
+    {
+        const TQuarantineOpening opening = OpenQuarantineFolder();
+        opened = opening.folder.has_value();
+        where = opened ? opening.folder->Path() : L"";
+    }
+    const bool made = fs::is_directory(first / "Scourwell" / "Quarantaine");
+    fs::remove_all(first);
 
     EXPECT_TRUE(made);
-    EXPECT_FALSE(opening.folder);
-    EXPECT_EQ(opening.refusal, TQuarantineRefusal::ForeignOwner);
-    EXPECT_EQ(opening.step, Extended(first));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(SamePath(where, Extended(first / "Scourwell" / "Quarantaine")));
 }
 
 TEST(QuarantineFolder, AStepThatIsAFileIsRefusedAndLeftAsItWas) {
