@@ -44,9 +44,10 @@ struct TFileRestore {
 TFileRestore RestoreFile(const TQuarantineRecord& record, TByteSource& scrambledCopy);
 
 // Writes the copy, unscrambled and held to the record's size and hash, as a plain file
-// named ID_NAME (the record's identifier, the last name of its path) in `folder`, an
-// existing folder that is itself no link or other reparse point (the steps above it are
-// the caller's choice). Never overwrites; no times or attributes are given back.
+// named ID_NAME (the record's identifier, the last name of its path) in `folder`, the
+// full path of an existing folder that is itself no link or other reparse point (the
+// steps above it are the caller's choice; a relative path is Failed, ERROR_BAD_PATHNAME).
+// Never overwrites; no times or attributes are given back.
 // Restored with `path` the folder as given, a backslash and the name written.
 TFileRestore RestoreFileInto(const TQuarantineRecord& record, TByteSource& scrambledCopy,
                              const std::wstring& folder);

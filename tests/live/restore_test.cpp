@@ -248,6 +248,34 @@ TEST(RestoreFile, ACopyThatIsNotTheFileLeavesNoFileAndSaysWhy) {
     EXPECT_TRUE(fs::is_empty(temp.Path()));
 }
 
+// A record is read as a stranger's: one naming what no cleaner keeps is refused before
+// anything is opened.
+TEST(RestoreFile, APathNoCleanerKeepsIsRefusedAndNothingIsMade) {
+    const TTempFolder temp;
+    fs::create_directory(temp.Path() / "sub");
+    const fs::path file = temp.Write("x.exe", BytesOf("theirs"));
+    const std::wstring base = temp.Path().wstring();
+    const std::wstring paths[] = {
+        base + L"\\sub\\..\\y.exe",  // a step back up
+        base + L"\\x.exe:flux",      // another stream of a file there
+        base + L"\\y.exe.",          // a name Windows would rewrite
+        L"\\\\?\\" + base + L"\\y.exe",
+    };
+    for (const std::wstring& path : paths) {
+        TKept kept = Keep(temp.Path() / "y.exe", Original());
+        kept.record.OriginalPath = path;
+
+        const TFileRestore restore = RestoreKept(kept);
+
+        EXPECT_EQ(restore.outcome, TRestoreOutcome::Failed);
+        EXPECT_EQ(restore.error, static_cast<DWORD>(ERROR_BAD_PATHNAME));
+        EXPECT_EQ(restore.path, path);
+    }
+    EXPECT_EQ(FileBytesOf(file), BytesOf("theirs"));
+    EXPECT_TRUE(fs::is_empty(temp.Path() / "sub"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 2);
+}
+
 TEST(RestoreFileInto, WritesAPlainFileNamedByTheIdentifierAndNeverOverwrites) {
     const TTempFolder temp;
     const std::wstring folder = temp.Path().wstring() + L"\\";
@@ -400,6 +428,35 @@ TEST(RestoreValues, EachValueGoesBackIntoItsOwnViewAndATakenNameIsLeftAsItWas) {
     EXPECT_EQ(ValueIn(KEY_WOW64_32KEY, in64), std::nullopt);
     EXPECT_EQ(ValueIn(KEY_WOW64_64KEY, taken), theirs);
     EXPECT_EQ(ValueIn(KEY_WOW64_32KEY, binary), std::nullopt);
+}
+
+TEST(RestoreValues, AValueUnderAnotherKeyOrViewOrWithANulInItsNameIsNotWritten) {
+    const std::wstring name = L"Scourwell restore test, stranger";
+    const TTestValues cleanup({name});
+    const TValue sz = Text(L"C:\\Windows\\ver.exe");
+    TRemovedValue runOnce = Removed(kView64, name, sz);
+    runOnce.KeyPath = L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+    TRemovedValue noView = Removed(0, name, sz);
+    const TRemovedValue nul = Removed(kView64, name + std::wstring(1, L'\0') + L" more", sz);
+    TQuarantineRecord record = Keep(L"C:\\Windows\\ver.exe", Original()).record;
+    record.Values = {runOnce, noView, nul};
+
+    const std::vector<TValueRestore> restores = RestoreValues(record);
+
+    ASSERT_EQ(restores.size(), 3u);
+    for (const TValueRestore& restore : restores) {
+        EXPECT_EQ(restore.outcome, TRestoreOutcome::Failed);
+        EXPECT_EQ(restore.error, static_cast<DWORD>(ERROR_BAD_PATHNAME));
+    }
+    for (const REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        EXPECT_EQ(ValueIn(view, name), std::nullopt);
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce", 0,
+                          KEY_QUERY_VALUE | view, &key) == ERROR_SUCCESS) {
+            EXPECT_NE(RegQueryValueExW(key, name.c_str(), nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+            RegCloseKey(key);
+        }
+    }
 }
 
 }  // namespace
