@@ -9,7 +9,12 @@ TRegistryKey::~TRegistryKey() {
 }
 
 bool TRegistryKey::Open(HKEY root, const wchar_t* subKey, REGSAM access) {
-    return RegOpenKeyExW(root, subKey, 0, access, &key_) == ERROR_SUCCESS;
+    const LSTATUS status = RegOpenKeyExW(root, subKey, 0, access, &key_);
+    if (status != ERROR_SUCCESS) {
+        SetLastError(static_cast<DWORD>(status));
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::wstring> TRegistryKey::SubkeyName(DWORD index) const {

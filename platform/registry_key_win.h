@@ -14,7 +14,8 @@ class TRegistryKey {
     TRegistryKey& operator=(const TRegistryKey&) = delete;
 
     // Opens an existing key with the rights `access` (KEY_WOW64_64KEY or
-    // KEY_WOW64_32KEY among them to choose a view): false when it cannot.
+    // KEY_WOW64_32KEY among them to choose a view): false when it cannot, the system's
+    // code then given by GetLastError().
     bool Open(HKEY root, const wchar_t* subKey, REGSAM access);
     HKEY Get() const { return key_; }
 
