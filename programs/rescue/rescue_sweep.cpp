@@ -250,7 +250,7 @@ class TOfflineSweep {
         for (const TStartupValue* value : matched_) {
             removals[value->key].insert(value->handle);
         }
-        const std::uint64_t maxSize = WrittenSizeBound(*system_.hive, system_.hiveBytes.size(), removals);
+        const std::uint64_t maxSize = WrittenSizeBound(*system_.hive, system_.hiveBytes.size(), {removals, {}});
         std::string why;
         fs::path backup;
         const bool removed =
