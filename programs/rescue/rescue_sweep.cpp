@@ -250,13 +250,14 @@ class TOfflineSweep {
         for (const TStartupValue* value : matched_) {
             removals[value->key].insert(value->handle);
         }
-        const std::uint64_t maxSize = WrittenSizeBound(*system_.hive, system_.hiveBytes.size(), {removals, {}});
+        const std::uint64_t maxSize =
+            WrittenSizeBound(*system_.hive, system_.hiveBytes.size(), {removals, {}});
         std::string why;
         fs::path backup;
         const bool removed =
             RemoveHiveValues(system_.installation.hive, system_.hiveBytes, removals, maxSize, backup, why);
         if (!backup.empty()) {
-            Say("Copie de la ruche avant modification : " + ReportPath(backup));
+            Say(HiveBackupLine(backup));
         }
         tally_.removed = removed ? static_cast<int>(matched_.size()) : 0;
         for (const TStartupValue* value : matched_) {
