@@ -3,12 +3,14 @@
 // hive; a name already there, a folder on the way that is a link, a copy changed since,
 // or a value whose name is taken again leaves that piece where it is and keeps the copy.
 
+#include "ntfs_mount.h"
 #include "rescue_fixture.h"
 
 #include "quarantine_id.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <algorithm>
 #include <fstream>
@@ -215,6 +217,54 @@ TEST_F(RestoreTest, AValueNameTakenSinceIsLeftAsItIs) {
                             " (une valeur de ce nom y est déjà : elle est laissée telle quelle)"))
         << run.out;
     EXPECT_TRUE(HasLine(run.out, "La copie reste dans la quarantaine : " + id)) << run.out;
+}
+
+// ntfs-3g's NTFS attributes of a file, big-endian; -1 where they cannot be read or set.
+constexpr char kNtfsAttributes[] = "system.ntfs_attrib_be";
+long long NtfsAttributes(const fs::path& path) {
+    unsigned char bytes[4] = {};
+    if (::getxattr(path.c_str(), kNtfsAttributes, bytes, sizeof bytes) != sizeof bytes) {
+        return -1;
+    }
+    return static_cast<long long>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+}
+bool SetNtfsAttributes(const fs::path& path, std::uint32_t attributes) {
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(attributes >> 24), static_cast<unsigned char>(attributes >> 16),
+        static_cast<unsigned char>(attributes >> 8), static_cast<unsigned char>(attributes)};
+    return ::setxattr(path.c_str(), kNtfsAttributes, bytes, sizeof bytes, 0) == 0;
+}
+
+// On a real NTFS volume mounted with ntfs-3g, the file comes back read-only, hidden and
+// system as it was, with its modification time.
+TEST_F(RestoreTest, OnNtfsTheFileComesBackWithItsAttributes) {
+    if (const std::string why = NtfsUnavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    TNtfsMount ntfs(root.parent_path() / "ntfs.img", root, root.parent_path());
+    ASSERT_TRUE(ntfs.Mounted()) << ntfs.Why();
+    file = Plant("Windows/Temp/w.exe", kInfectedBytes);
+    const struct timespec times[2] = {kAccessed, kModified};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    constexpr std::uint32_t kReadOnlyHiddenSystem = 0x1 | 0x2 | 0x4;
+    ASSERT_TRUE(SetNtfsAttributes(file, kReadOnlyHiddenSystem | 0x20));
+    hive = PlantHive({{kRunKey, {{"W", 1, RegistryString(kLaunch)}}}});
+    const TToolRun clean = Rescue({"--clean", root.string()});
+    ASSERT_EQ(clean.exitCode, 1) << clean.out << clean.err;
+    for (const auto& entry : fs::directory_iterator(QuarantineOf(root))) {
+        id = entry.path().filename().string().substr(0, kQuarantineIdLength);
+    }
+
+    const TToolRun run = RescueAlone({"--restaurer", id, root.string()});
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(FileBytes(file), kInfectedBytes);
+    EXPECT_EQ(NtfsAttributes(file) & (kReadOnlyHiddenSystem | 0x20), kReadOnlyHiddenSystem | 0x20);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, kModified.tv_sec);
+    EXPECT_EQ(info.st_mtim.tv_nsec, kModified.tv_nsec);
+    EXPECT_TRUE(fs::is_empty(QuarantineOf(root)));
 }
 
 // What is not an identifier, or --restaurer with another option, is a wrong command
