@@ -2,7 +2,6 @@
 
 #include "report_text.h"
 #include "rescue_report.h"
-#include "utf8.h"
 #include "wide_text.h"
 
 #include <cstring>
@@ -65,27 +64,6 @@ std::string NotBackWords(const TPutBack& put) {
     return "échec inconnu";
 }
 
-// A string value's data as the registry holds it (UTF-16LE) as UTF-8, up to its first
-// NUL; a lone surrogate is kept as its own code point, which the printer shows escaped.
-std::string DataText(const std::vector<std::uint8_t>& data) {
-    std::string text;
-    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-        char32_t unit = data[i] | char32_t{data[i + 1]} << 8;
-        if (unit == 0) {
-            break;
-        }
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < data.size()) {
-            const char32_t low = data[i + 2] | char32_t{data[i + 3]} << 8;
-            if (low >= 0xDC00 && low < 0xE000) {
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        AppendUtf8(text, unit);
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string FileBackLine(const TQuarantineRecord& record, const TPutBack& put) {
@@ -97,7 +75,9 @@ std::string FileBackLine(const TQuarantineRecord& record, const TPutBack& put) {
 }
 
 TValueShown ValueShownOf(const TRemovedValue& value, std::string key) {
-    return {std::move(key), WideToUtf8RestoringBytes(value.Name), DataText(value.Data)};
+    // A string's data, up to its first NUL; a lone surrogate prints as U+FFFD.
+    return {std::move(key), WideToUtf8RestoringBytes(value.Name),
+            WideToUtf8RestoringBytes(WideFromUtf16Le(value.Data))};
 }
 
 std::string ValueBackLine(const TValueShown& value) {

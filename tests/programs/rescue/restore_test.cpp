@@ -20,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kLaunch[] = "C:\\WINDOWS\\Temp\\w.exe";
+// The 32-bit view's value: arguments beyond the basic plane, which UTF-16 holds as pairs.
+const std::string kLaunch32 = std::string(kLaunch) + " /été \xF0\x9F\x98\x80";
 // 2020-01-02 03:04:05 UTC and 2021-06-07 08:09:10 UTC, to the 100 ns Windows keeps.
 constexpr struct timespec kModified = {1577934245, 123456700};
 constexpr struct timespec kAccessed = {1623053350, 987654300};
@@ -44,7 +46,7 @@ class RestoreTest : public RescueTest {
         ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
         hive = PlantHive(
             {{kRunKey, {{"Stays", 1, RegistryString("C:\\x.exe")}, {"W", 1, RegistryString(kLaunch)}}},
-             {kWowRunKey, {{"W32", 2, RegistryString(kLaunch)}}}});
+             {kWowRunKey, {{"W32", 2, RegistryString(kLaunch32)}}}});
         before = {Sorted(Lines(HiveListing(hive, kRunKey).out)),
                   Sorted(Lines(HiveListing(hive, kWowRunKey).out))};
         const TToolRun clean = Rescue({"--clean", root.string()});
@@ -100,7 +102,7 @@ TEST_F(RestoreTest, TheFileItsTimesAndItsValuesComeBackAndTheCopyGoes) {
     EXPECT_TRUE(HasLine(run.out,
                         "Clé autorun registry remise dans "
                         "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run : W32 = " +
-                            std::string(kLaunch)))
+                            kLaunch32))
         << run.out;
     EXPECT_TRUE(HasLineStarting(run.out, "Copie de la ruche avant modification : ")) << run.out;
     EXPECT_TRUE(HasLine(
