@@ -6,7 +6,10 @@
 #include "ntfs_mount.h"
 #include "rescue_fixture.h"
 
+#include "memory_bytes.h"
 #include "quarantine_id.h"
+#include "quarantine_record.h"
+#include "wide_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -132,6 +135,44 @@ TEST_F(RestoreTest, ANameTakenSinceIsLeftAndTheCopyStays) {
             << run.out;
         EXPECT_TRUE(HasLineEnding(run.out, "(le fichier qu'elle lance n'est pas remis en place)")) << run.out;
         EXPECT_TRUE(HasLine(run.out, "La copie reste dans la quarantaine : " + id)) << run.out;
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+}
+
+// A record whose path is on another drive than the volume's Windows, or under a folder
+// the volume no longer has: nothing is written anywhere, and the copy stays.
+TEST_F(RestoreTest, APathOffTheVolumeOrUnderAMissingFolderIsNotPutBack) {
+    struct Case {
+        const wchar_t* path;
+        const char* why;
+    };
+    for (const Case& c :
+         {Case{L"D:\\Windows\\Temp\\w.exe", "il n'était pas sur le lecteur du Windows de ce volume"},
+          Case{L"C:\\Windows\\Gone\\w.exe", "le dossier C:\\Windows\\Gone n'est pas sur le volume"}}) {
+        SCOPED_TRACE(c.why);
+        CleanOneFile();
+        const fs::path recordFile = QuarantineOf(root) / RecordFileName(id);
+        TParsedRecord read = ParsedRecord(FileBytesOf(recordFile));
+        ASSERT_TRUE(read.Record);
+        read.Record->OriginalPath = c.path;
+        const TRecordBytes bytes = Serialized(*read.Record);
+        ASSERT_EQ(bytes.Fault, TRecordFault::None);
+        std::ofstream(recordFile, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.Bytes.data()),
+                   static_cast<std::streamsize>(bytes.Bytes.size()));
+        const std::vector<std::vector<std::string>> cleaned = Listings();
+
+        const TToolRun run = RescueAlone({"--restaurer", id, root.string()});
+
+        EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+        EXPECT_TRUE(fs::is_empty(root / "Windows/Temp"));
+        EXPECT_FALSE(fs::exists(root / "Windows/Gone"));
+        EXPECT_EQ(Listings(), cleaned);
+        EXPECT_TRUE(CopyKept());
+        EXPECT_TRUE(HasLine(
+            run.out, "Fichier non remis en place : " + WideToUtf8RestoringBytes(c.path) + " : " + c.why))
+            << run.out;
         fs::remove_all(root);
         fs::create_directories(root);
     }
