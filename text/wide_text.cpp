@@ -117,3 +117,40 @@ std::size_t Utf16Length(std::wstring_view wide) {
     }
     return units;
 }
+
+std::vector<std::uint8_t> Utf16LeBytes(std::wstring_view wide) {
+    std::vector<std::uint8_t> bytes;
+    const auto unit = [&bytes](char32_t u) {
+        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>((u >> 8) & 0xFF));
+    };
+    for (std::size_t i = 0; i < wide.size();) {
+        const char32_t c = NextWideCodePoint(wide, i);
+        if (c >= 0x10000) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
+    }
+    return bytes;
+}
+
+std::wstring WideFromUtf16Le(std::span<const std::uint8_t> bytes) {
+    std::wstring wide;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t unit = bytes[i] | char32_t{bytes[i + 1]} << 8;
+        if (unit == 0) {
+            break;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = bytes[i + 2] | char32_t{bytes[i + 3]} << 8;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        AppendWide(wide, unit);
+    }
+    return wide;
+}

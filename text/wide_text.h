@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The code point at `i` (within `wide`), moving `i` past it: in UTF-16 a surrogate pair
 // makes one; anything else is one unit, a lone surrogate included.
@@ -28,3 +31,9 @@ std::optional<std::wstring> Utf8ToWideRefusingBytes(std::string_view utf8);
 // How many UTF-16 units `wide` takes on Windows, where each code point past U+FFFF takes
 // two: its length there, wherever it is counted.
 std::size_t Utf16Length(std::wstring_view wide);
+// The UTF-16 units of `wide`, little-endian, as the registry stores a string: a code
+// point past U+FFFF as its surrogate pair, a lone surrogate as itself.
+std::vector<std::uint8_t> Utf16LeBytes(std::wstring_view wide);
+// The other way, up to the first NUL unit (an odd last byte is no unit): a pair makes one
+// code point where wide text is one a unit, a lone surrogate stays a unit.
+std::wstring WideFromUtf16Le(std::span<const std::uint8_t> bytes);

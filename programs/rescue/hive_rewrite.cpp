@@ -99,23 +99,41 @@ fs::path FreeNewName(const fs::path& hive) {
     }
 }
 
-// The values that each changed key keeps, as read.
-std::map<hive_node_h, std::vector<THiveValue>> KeptValues(const THive& hive, const TValueRemovals& removals) {
-    std::map<hive_node_h, std::vector<THiveValue>> kept;
-    for (const auto& [key, removed] : removals) {
+// The values each changed key holds once changed: those it keeps, as read, then those
+// added, in the change's order.
+std::map<hive_node_h, std::vector<THiveValue>> ExpectedValues(const THive& hive, const THiveChange& change) {
+    std::map<hive_node_h, std::vector<THiveValue>> expected;
+    std::set<hive_node_h> keys;
+    for (const auto& [key, removed] : change.removals) {
+        keys.insert(key);
+    }
+    for (const auto& [key, added] : change.additions) {
+        keys.insert(key);
+    }
+    const std::set<hive_value_h> none;
+    for (const hive_node_h key : keys) {
+        const auto removed = change.removals.find(key);
+        const std::set<hive_value_h>& gone = removed == change.removals.end() ? none : removed->second;
+        std::vector<THiveValue>& values = expected[key];
         std::string why;
         for (const THiveValue& value : hive.Values(key, why).value_or(std::vector<THiveValue>{})) {
-            if (!removed.contains(value.handle)) {
-                kept[key].push_back(value);
+            if (!gone.contains(value.handle)) {
+                values.push_back(value);
+            }
+        }
+        if (const auto added = change.additions.find(key); added != change.additions.end()) {
+            for (const TNewValue& value : added->second) {
+                values.push_back(
+                    {0, value.name, value.type, value.data.size(), std::nullopt, TValueUnread::None});
             }
         }
     }
-    return kept;
+    return expected;
 }
 
-// Whether the written hive opens and holds, in each changed key, just the values kept,
-// by name and type in the same order.
-bool CheckWritten(const fs::path& written, const std::map<hive_node_h, std::vector<THiveValue>>& kept,
+// Whether the written hive opens and holds, in each changed key, just the values
+// expected, by name, type and size in the same order.
+bool CheckWritten(const fs::path& written, const std::map<hive_node_h, std::vector<THiveValue>>& expected,
                   std::uint64_t maxSize, std::string& why) {
     const auto bytes = ReadHiveQuietly(written, why, maxSize);
     const auto reread = bytes ? THive::FromBytes(*bytes, false, why) : nullptr;
@@ -123,7 +141,7 @@ bool CheckWritten(const fs::path& written, const std::map<hive_node_h, std::vect
         why = "la ruche écrite ne se relit pas (" + why + ")";
         return false;
     }
-    for (const auto& [key, values] : kept) {
+    for (const auto& [key, values] : expected) {
         const auto found = reread->Values(key, why);
         const bool same =
             found && found->size() == values.size() &&
@@ -139,24 +157,29 @@ bool CheckWritten(const fs::path& written, const std::map<hive_node_h, std::vect
 }
 
 // In the child: changes the hive read from `bytes` and writes it to `written`.
-bool WriteChanged(const std::string& bytes, const TValueRemovals& removals, const fs::path& written,
+bool WriteChanged(const std::string& bytes, const THiveChange& change, const fs::path& written,
                   std::uint64_t maxSize, std::string& why) {
     const auto changed = THive::FromBytes(bytes, true, why);
     if (!changed) {
         return false;
     }
-    const auto kept = KeptValues(*changed, removals);
-    for (const auto& [key, values] : removals) {
-        if (!changed->SetValuesExcept(key, values, why)) {
+    const auto expected = ExpectedValues(*changed, change);
+    const std::set<hive_value_h> none;
+    const std::vector<TNewValue> nothing;
+    for (const auto& [key, values] : expected) {
+        const auto removed = change.removals.find(key);
+        const auto added = change.additions.find(key);
+        if (!changed->SetValues(key, removed == change.removals.end() ? none : removed->second,
+                                added == change.additions.end() ? nothing : added->second, why)) {
             return false;
         }
     }
     return changed->Commit(written.string(), why) && FlushToDisk(written) &&
-           CheckWritten(written, kept, maxSize, why);
+           CheckWritten(written, expected, maxSize, why);
 }
 
 // Writes the changed hive beside the old one and renames it over it.
-bool ReplaceHive(const fs::path& hive, const std::string& bytes, const TValueRemovals& removals,
+bool ReplaceHive(const fs::path& hive, const std::string& bytes, const THiveChange& change,
                  std::uint64_t maxSize, std::string& why) {
     const fs::path written = FreeNewName(hive);
     const auto remove = [&written] {
@@ -164,7 +187,7 @@ bool ReplaceHive(const fs::path& hive, const std::string& bytes, const TValueRem
         fs::remove(written, ignored);
     };
     const bool made = RunIsolated(
-        [&](std::string& childWhy) { return WriteChanged(bytes, removals, written, maxSize, childWhy); },
+        [&](std::string& childWhy) { return WriteChanged(bytes, change, written, maxSize, childWhy); },
         maxSize, why);
     struct stat info {};
     if (!made) {
@@ -200,10 +223,10 @@ std::uint64_t CellRoom(std::uint64_t content) {
 
 }  // namespace
 
-std::uint64_t WrittenSizeBound(const THive& hive, std::uint64_t size, const TValueRemovals& removals) {
+std::uint64_t WrittenSizeBound(const THive& hive, std::uint64_t size, const THiveChange& change) {
     constexpr std::uint64_t kValueRecord = 0x14;  // a value record before its name
     std::uint64_t bound = size;
-    for (const auto& [key, values] : KeptValues(hive, removals)) {
+    for (const auto& [key, values] : ExpectedValues(hive, change)) {
         bound += CellRoom(4 * values.size());  // the value list
         for (const THiveValue& value : values) {
             bound += CellRoom(kValueRecord + 2 * value.name.size());  // a name in UTF-16 at most
@@ -213,8 +236,10 @@ std::uint64_t WrittenSizeBound(const THive& hive, std::uint64_t size, const TVal
     return bound;
 }
 
-bool RemoveHiveValues(const fs::path& hive, const std::string& bytes, const TValueRemovals& removals,
-                      std::uint64_t maxSize, fs::path& backup, std::string& why) {
+namespace {
+
+bool ChangeHive(const fs::path& hive, const std::string& bytes, const THiveChange& change,
+                std::uint64_t maxSize, fs::path& backup, std::string& why) {
     if (!RemoveLeftovers(hive, why)) {
         return false;
     }
@@ -222,5 +247,17 @@ bool RemoveHiveValues(const fs::path& hive, const std::string& bytes, const TVal
         backup.clear();
         return false;
     }
-    return ReplaceHive(hive, bytes, removals, maxSize, why);
+    return ReplaceHive(hive, bytes, change, maxSize, why);
+}
+
+}  // namespace
+
+bool RemoveHiveValues(const fs::path& hive, const std::string& bytes, const TValueRemovals& removals,
+                      std::uint64_t maxSize, fs::path& backup, std::string& why) {
+    return ChangeHive(hive, bytes, {removals, {}}, maxSize, backup, why);
+}
+
+bool AddHiveValues(const fs::path& hive, const std::string& bytes, const TValueAdditions& additions,
+                   std::uint64_t maxSize, fs::path& backup, std::string& why) {
+    return ChangeHive(hive, bytes, {{}, additions}, maxSize, backup, why);
 }

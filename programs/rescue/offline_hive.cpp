@@ -184,7 +184,8 @@ TTextLookup THive::Text(std::string_view keyPath, std::string_view name) const {
     return {};
 }
 
-bool THive::SetValuesExcept(hive_node_h key, const std::set<hive_value_h>& removed, std::string& why) {
+bool THive::SetValues(hive_node_h key, const std::set<hive_value_h>& removed,
+                      const std::vector<TNewValue>& added, std::string& why) {
     std::vector<THeld> held;  // the names and bytes, alive until the call returns
     std::vector<hive_set_value> kept;
     const std::unique_ptr<hive_value_h, TFree> handles(hivex_node_values(handle_, key));
@@ -220,6 +221,11 @@ bool THive::SetValuesExcept(hive_node_h key, const std::set<hive_value_h>& remov
             return false;
         }
         kept.push_back(set);
+    }
+    for (const TNewValue& value : added) {
+        // libhivex takes the name and bytes as they are and copies them.
+        kept.push_back({const_cast<char*>(value.name.c_str()), value.type, value.data.size(),
+                        const_cast<char*>(value.data.data())});
     }
     if (hivex_node_set_values(handle_, key, kept.size(), kept.data(), 0) != 0) {
         why = Reason("libhivex ne peut pas changer les valeurs");

@@ -75,9 +75,16 @@ struct TTextLookup {
 // write back as one cell.
 inline constexpr std::size_t kMaxValueCell = 16344;
 
+// A value to add to a key: its name (UTF-8), type and data as stored.
+struct TNewValue {
+    std::string name;
+    hive_type type = hive_t_REG_SZ;
+    std::string data;
+};
+
 class THive {
   public:
-    // Opens the hive held in `bytes`; `writable` allows SetValuesExcept and Commit.
+    // Opens the hive held in `bytes`; `writable` allows SetValues and Commit.
     // nullptr, with `why` set, when libhivex refuses it.
     static std::unique_ptr<THive> FromBytes(const std::string& bytes, bool writable, std::string& why);
     ~THive();
@@ -95,10 +102,11 @@ class THive {
     // string, or cannot be read.
     TTextLookup Text(std::string_view keyPath, std::string_view name) const;
     // Keeps every value of `key` as it is (name, type and bytes) except those in
-    // `removed`; false, with `why`, when libhivex refuses, or when a value that stays
-    // could not be written back as it is (a name that does not decode, data over
-    // kMaxValueCell bytes).
-    bool SetValuesExcept(hive_node_h key, const std::set<hive_value_h>& removed, std::string& why);
+    // `removed`, and adds `added` after them; false, with `why`, when libhivex refuses,
+    // or when a value that stays could not be written back as it is (a name that does
+    // not decode, data over kMaxValueCell bytes).
+    bool SetValues(hive_node_h key, const std::set<hive_value_h>& removed,
+                   const std::vector<TNewValue>& added, std::string& why);
     // Writes the whole hive to a new file `path`.
     bool Commit(const std::string& path, std::string& why);
 

@@ -1,5 +1,6 @@
 #include "rescue_args.h"
 
+#include "quarantine_id.h"
 #include "report_text.h"
 
 TRescueCommand ParseRescueArgs(std::span<const std::string> args,
@@ -9,6 +10,7 @@ TRescueCommand ParseRescueArgs(std::span<const std::string> args,
     bool haveRoot = false;
     bool haveSignatures = false;
     bool optionsEnded = false;
+    std::optional<std::string> restore;  // --restaurer's identifier
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
@@ -26,6 +28,15 @@ TRescueCommand ParseRescueArgs(std::span<const std::string> args,
             parsed.keepCopies = false;
         } else if (option && arg == "--degats") {
             parsed.damage = true;
+        } else if (option && arg == "--restaurer") {
+            if (restore || i + 1 == args.size()) {
+                return TRescueUsageError{"--restaurer attend un seul ID"};
+            }
+            if (!IsQuarantineId(args[++i])) {
+                return TRescueUsageError{"« " + ReportText(args[i]) +
+                                         " » n'est pas l'identifiant d'une copie (AAAAMMJJ-HHMMSS-xxxxxxxx)"};
+            }
+            restore = args[i];
         } else if (option && arg == "--signatures") {
             if (haveSignatures || i + 1 == args.size()) {
                 return TRescueUsageError{"--signatures attend un seul FICHIER"};
@@ -43,6 +54,12 @@ TRescueCommand ParseRescueArgs(std::span<const std::string> args,
     }
     if (!haveRoot) {
         return TRescueUsageError{"RACINE_WINDOWS manque"};
+    }
+    if (restore && (parsed.clean || parsed.damage || !parsed.keepCopies || haveSignatures)) {
+        return TRescueUsageError{"--restaurer ne va avec aucune autre option"};
+    }
+    if (restore) {
+        return TRestoreArgs{*restore, parsed.root};
     }
     return parsed;
 }

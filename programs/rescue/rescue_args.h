@@ -1,7 +1,8 @@
 #pragma once
 // The command line of scourwell-rescue: [--clean] [--signatures FILE] WINDOWS_ROOT,
-// or --help, or --version.
+// --restaurer ID WINDOWS_ROOT, or --help, or --version.
 
+#include "rescue_restore.h"
 #include "rescue_run.h"
 
 #include <filesystem>
@@ -17,7 +18,8 @@ struct TRescueVersion {
     std::filesystem::path defaultSignatures;
 };
 
-using TRescueCommand = std::variant<TRescueUsageError, TRescueHelp, TRescueVersion, TRescueArgs>;
+using TRescueCommand =
+    std::variant<TRescueUsageError, TRescueHelp, TRescueVersion, TRescueArgs, TRestoreArgs>;
 
 // `args` excludes the program name; without --signatures, `defaultSignatures` is used.
 TRescueCommand ParseRescueArgs(std::span<const std::string> args,
@@ -25,6 +27,7 @@ TRescueCommand ParseRescueArgs(std::span<const std::string> args,
 
 inline constexpr char kRescueUsage[] =
     "usage : scourwell-rescue [--clean [--sans-copie]] [--degats] [--signatures FICHIER] RACINE_WINDOWS\n"
+    "        scourwell-rescue --restaurer ID RACINE_WINDOWS\n"
     "        scourwell-rescue --help\n"
     "        scourwell-rescue --version\n";
 

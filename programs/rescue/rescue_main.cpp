@@ -41,6 +41,7 @@ struct TDispatch {
         return kExitNothingFound;
     }
     int operator()(const TRescueArgs& args) const { return RunRescue(args, std::cout, std::cerr); }
+    int operator()(const TRestoreArgs& args) const { return RunRestore(args, std::cout, std::cerr); }
 };
 
 // What ended a run before its verdict, said in one line: the report so far stays, and

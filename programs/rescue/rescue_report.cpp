@@ -11,11 +11,15 @@
 
 #include <algorithm>
 
-namespace {
-
 std::string Shown(const std::wstring& windowsPath, const std::filesystem::path& mounted) {
     return ReportText(WideToUtf8RestoringBytes(windowsPath)) + " (" + ReportPath(mounted) + ")";
 }
+
+std::string HiveBackupLine(const std::filesystem::path& backup) {
+    return "Copie de la ruche avant modification : " + ReportPath(backup);
+}
+
+namespace {
 
 // The program's texts end their lines with a lone carriage return.
 std::string Lines(const std::wstring& text) {
@@ -232,8 +236,6 @@ std::string DirtyHiveMessage(const std::filesystem::path& hive) {
            "Démarrez Windows et arrêtez-le complètement (« shutdown /s /t 0 »), puis recommencez.\n";
 }
 
-namespace {
-
 std::string QuarantineFaultWords(TQuarantineFault fault) {
     switch (fault) {
         case TQuarantineFault::NoProgramData:
@@ -252,15 +254,13 @@ std::string QuarantineFaultWords(TQuarantineFault fault) {
             return "le fichier n'a pas pu être lu jusqu'au bout";
         case TQuarantineFault::Record:
             return "sa fiche ne peut pas être écrite (chemin ou valeur hors des règles)";
+        case TQuarantineFault::Missing:
+            return "un des dossiers de son chemin n'existe pas";
         case TQuarantineFault::None:
             break;
     }
     return "échec inconnu";
 }
-
-constexpr char kQuarantineFolder[] = "ProgramData\\Brindlecove\\Scourwell\\Quarantaine";
-
-}  // namespace
 
 std::string CopyNotKeptReason(TQuarantineFault fault) {
     return "sa copie n'a pas pu être gardée dans la quarantaine (" + QuarantineFaultWords(fault) + ")";

@@ -16,6 +16,11 @@ struct TKeyNotReached;
 struct TStartupValue;
 struct TUnreadableValue;
 
+// "C:\...\x.exe (/mnt/.../x.exe)": a file or folder as Windows names it, then as mounted.
+std::string Shown(const std::wstring& windowsPath, const std::filesystem::path& mounted);
+// The line that names the hive's backup before a change.
+std::string HiveBackupLine(const std::filesystem::path& backup);
+
 // "Virus NAME trouvé dans C:\...\x.exe (/mnt/.../x.exe)", from the walk's own text of
 // the hit (report/run_texts' HitText).
 std::string HitLine(const std::wstring& hitText, const std::filesystem::path& mounted);
@@ -76,6 +81,10 @@ std::string ReadOnlyMessage(const std::filesystem::path& root);
 // Why --clean refuses a hive that Windows left in the middle of a write.
 std::string DirtyHiveMessage(const std::filesystem::path& hive);
 
+// The quarantine's folder on the volume, as Windows names it below the drive.
+inline constexpr char kQuarantineFolder[] = "ProgramData\\Brindlecove\\Scourwell\\Quarantaine";
+// Why the quarantine folder cannot serve, in words.
+std::string QuarantineFaultWords(TQuarantineFault fault);
 // Why a copy could not be kept, as the erase's outcome gives it:
 // "sa copie n'a pas pu être gardée dans la quarantaine (…)".
 std::string CopyNotKeptReason(TQuarantineFault fault);

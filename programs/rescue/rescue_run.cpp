@@ -32,17 +32,6 @@ constexpr char kCurrentVersion[] = "Microsoft\\Windows NT\\CurrentVersion";
 // copied into the backup).
 constexpr std::uintmax_t kMaxHiveSize = 512u << 20;
 
-// The volume as named, without a trailing slash, so that paths below it print plainly.
-fs::path VolumeRoot(const fs::path& named) {
-    fs::path root = named.lexically_normal();
-    return !root.has_filename() && root.has_relative_path() ? root.parent_path() : root;
-}
-
-bool MountedReadOnly(const fs::path& root) {
-    struct statvfs info {};
-    return ::statvfs(root.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
-}
-
 // Whether SystemRoot is "X:\NAME" (a trailing backslash allowed), NAME being the
 // folder in which the hive was found: the hive always lies in its own system's folder.
 bool NamesWindowsFolder(std::wstring systemRoot, const fs::path& windows) {
@@ -108,16 +97,69 @@ std::optional<TOfflineSystem> OpenOffline(TInstallation installation, std::ostre
 
 }  // namespace
 
-int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
-    const fs::path root = VolumeRoot(args.root);
+// The volume as named, without a trailing slash, so that paths below it print plainly.
+fs::path VolumeRoot(const fs::path& named) {
+    fs::path root = named.lexically_normal();
+    return !root.has_filename() && root.has_relative_path() ? root.parent_path() : root;
+}
+
+namespace {
+
+bool MountedReadOnly(const fs::path& root) {
+    struct statvfs info {};
+    return ::statvfs(root.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
+}  // namespace
+
+bool VolumeServes(const fs::path& root, bool change, std::ostream& err) {
     std::string why;
     if (!SystemServesTheTool(root, why)) {
         err << kProgram << " : " << why << " : rien n'a été fait\n";
-        return kExitNotChecked;
+        return false;
     }
     // Refused before anything is read, let alone changed.
-    if (args.clean && MountedReadOnly(root)) {
+    if (change && MountedReadOnly(root)) {
         err << ReadOnlyMessage(root);
+        return false;
+    }
+    return true;
+}
+
+std::optional<TOfflineSystem> OpenInstallation(const fs::path& root, bool change,
+                                               std::optional<TCleaningLock>& lock, std::ostream& err) {
+    std::string why;
+    std::optional<TInstallation> installation = FindInstallation(root, why);
+    if (!installation) {
+        err << kProgram << " : " << why << "\n";
+        return std::nullopt;
+    }
+    // A change holds the lock before it reads the hive: a cleaning that read the hive
+    // while another changed it would write its stale copy back over the other's work.
+    if (change) {
+        std::optional<TCleaningLock> taken = TakeCleaningLock(installation->hive.parent_path(), why);
+        if (!taken) {
+            err << kProgram << " : " << why << " : rien n'a été fait\n";
+            return std::nullopt;
+        }
+        lock.emplace(std::move(*taken));
+    }
+    auto system = OpenOffline(std::move(*installation), err);
+    if (system && HiveIsDirty(system->hiveBytes)) {
+        if (change) {
+            err << DirtyHiveMessage(system->installation.hive);
+            return std::nullopt;
+        }
+        err << kProgram
+            << " : attention, la ruche n'a pas été refermée par Windows : les clés autorun lues "
+               "peuvent ne pas être à jour\n";
+    }
+    return system;
+}
+
+int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
+    const fs::path root = VolumeRoot(args.root);
+    if (!VolumeServes(root, args.clean, err)) {
         return kExitNotChecked;
     }
     TLoadedSignatures signatures;
@@ -125,31 +167,10 @@ int RunRescue(const TRescueArgs& args, std::ostream& out, std::ostream& err) {
         err << kProgram << " : " << SignatureFailureText(*failure) << "\n";
         return kExitNotChecked;
     }
-    std::optional<TInstallation> installation = FindInstallation(root, why);
-    if (!installation) {
-        err << kProgram << " : " << why << "\n";
-        return kExitNotChecked;
-    }
-    // A cleaning holds the lock before it reads the hive: a cleaning that read the hive
-    // while another changed it would write its stale copy back over the other's work.
-    const std::optional<TCleaningLock> lock =
-        args.clean ? TakeCleaningLock(installation->hive.parent_path(), why) : std::nullopt;
-    if (args.clean && !lock) {
-        err << kProgram << " : " << why << " : rien n'a été fait\n";
-        return kExitNotChecked;
-    }
-    auto system = OpenOffline(std::move(*installation), err);
+    std::optional<TCleaningLock> lock;
+    const auto system = OpenInstallation(root, args.clean, lock, err);
     if (!system) {
         return kExitNotChecked;
-    }
-    if (HiveIsDirty(system->hiveBytes)) {
-        if (args.clean) {
-            err << DirtyHiveMessage(system->installation.hive);
-            return kExitNotChecked;
-        }
-        err << kProgram
-            << " : attention, la ruche n'a pas été refermée par Windows : les clés autorun lues "
-               "peuvent ne pas être à jour\n";
     }
     out << "Windows " << ReportText(WideToUtf8RestoringBytes(system->systemRoot)) << " ("
         << ReportPath(system->installation.windows) << ")\n";

@@ -59,12 +59,11 @@ TQuarantineRecord RecordOf(const THit& hit, int file) {
     record.Cleaner = "scourwell-rescue";
     record.Version = SCOURWELL_VERSION_TEXT;
     for (const TStartupValue* value : hit.values) {
-        TRemovedValue removed{
-            value->wow64View ? kView32 : kView64, kKeptValuesKey, value->entry.name, value->entry.type, {}};
-        for (const wchar_t unit : value->entry.data) {
-            removed.Data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-            removed.Data.push_back(static_cast<std::uint8_t>((unit >> 8) & 0xFF));
-        }
+        // The string as the registry stores it: UTF-16LE, a pair for a code point past
+        // U+FFFF, and its closing NUL.
+        TRemovedValue removed{value->wow64View ? kView32 : kView64, kKeptValuesKey, value->entry.name,
+                              value->entry.type, Utf16LeBytes(value->entry.data)};
+        removed.Data.insert(removed.Data.end(), 2, 0);
         record.Values.push_back(std::move(removed));
     }
     return record;
@@ -250,13 +249,14 @@ class TOfflineSweep {
         for (const TStartupValue* value : matched_) {
             removals[value->key].insert(value->handle);
         }
-        const std::uint64_t maxSize = WrittenSizeBound(*system_.hive, system_.hiveBytes.size(), removals);
+        const std::uint64_t maxSize =
+            WrittenSizeBound(*system_.hive, system_.hiveBytes.size(), {removals, {}});
         std::string why;
         fs::path backup;
         const bool removed =
             RemoveHiveValues(system_.installation.hive, system_.hiveBytes, removals, maxSize, backup, why);
         if (!backup.empty()) {
-            Say("Copie de la ruche avant modification : " + ReportPath(backup));
+            Say(HiveBackupLine(backup));
         }
         tally_.removed = removed ? static_cast<int>(matched_.size()) : 0;
         for (const TStartupValue* value : matched_) {

@@ -3,6 +3,7 @@
 #include "quarantine_id.h"
 #include "quarantine_prune.h"
 #include "quarantine_writer.h"
+#include "volume_new_file.h"
 #include "windows_volume.h"
 
 #include <dirent.h>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -25,14 +27,16 @@ constexpr std::uint64_t kUnixEpochTicks = 11'644'473'600ULL * kTicksPerSecond;
 
 // One step of the folder's path below `parent`, made if missing, opened without
 // following a link; -1 with `fault` when it is not a folder of the same file system.
-int OpenStep(int parent, const char* name, TQuarantineFault& fault) {
-    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST) {
+int OpenStep(int parent, const char* name, TQuarantineOpening opening, TQuarantineFault& fault) {
+    if (opening == TQuarantineOpening::Make && ::mkdirat(parent, name, 0700) != 0 && errno != EEXIST) {
         fault = TQuarantineFault::Open;
         return -1;
     }
     const int step = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (step < 0) {
-        fault = errno == ELOOP || errno == ENOTDIR ? TQuarantineFault::NotAFolder : TQuarantineFault::Open;
+        fault = errno == ELOOP || errno == ENOTDIR ? TQuarantineFault::NotAFolder
+                : errno == ENOENT                  ? TQuarantineFault::Missing
+                                                   : TQuarantineFault::Open;
         return -1;
     }
     struct stat above {
@@ -70,57 +74,25 @@ std::optional<std::uint64_t> NowTicks() {
     return WindowsTicks(now);
 }
 
-// The copy's file: every write whole, made to last by fsync.
-class TFileSink : public TByteSink {
-  public:
-    explicit TFileSink(int fd) : fd_(fd) {}
-    bool Write(std::span<const std::uint8_t> bytes) override {
-        return WriteAll(fd_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+// An entry's file `name` in `folder`, opened for reading without following a link; -1,
+// with `fault`, when it is missing or not a regular file. O_NONBLOCK: a pipe put there
+// does not hold the open.
+TDescriptor OpenKept(int folder, const std::string& name, TKeptFault& fault) {
+    TDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (file.Get() < 0) {
+        fault = errno == ENOENT  ? TKeptFault::Missing
+                : errno == ELOOP ? TKeptFault::NotAFile
+                                 : TKeptFault::Read;
+        return file;
     }
-    bool Flush() override { return ::fsync(fd_) == 0; }
-
-  private:
-    int fd_;
-};
-
-// A file created under `name` in `folder`, never over an entry, removed again unless Keep.
-class TNewFile {
-  public:
-    TNewFile(int folder, std::string name)
-        : folder_(folder),
-          name_(std::move(name)),
-          file_(::openat(folder, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)) {
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        fault = TKeptFault::NotAFile;
+        return TDescriptor();
     }
-    ~TNewFile() {
-        if (file_.Get() >= 0 && !kept_) {
-            ::unlinkat(folder_, name_.c_str(), 0);
-        }
-    }
-    TNewFile(const TNewFile&) = delete;
-    TNewFile& operator=(const TNewFile&) = delete;
-
-    int Get() const { return file_.Get(); }
-    void Keep() { kept_ = true; }
-    // Renames the file to `to`, never over an entry; false when that fails. Where the
-    // file system does not take RENAME_NOREPLACE (ntfs-3g answers EINVAL), a second name
-    // made by linkat, which never replaces either, and the first removed.
-    bool RenameTo(const std::string& to) {
-        if (::renameat2(folder_, name_.c_str(), folder_, to.c_str(), RENAME_NOREPLACE) != 0) {
-            if (errno != EINVAL || ::linkat(folder_, name_.c_str(), folder_, to.c_str(), 0) != 0) {
-                return false;
-            }
-            ::unlinkat(folder_, name_.c_str(), 0);
-        }
-        name_ = to;
-        return true;
-    }
-
-  private:
-    int folder_;
-    std::string name_;
-    TDescriptor file_;
-    bool kept_ = false;
-};
+    fault = TKeptFault::None;
+    return file;
+}
 
 // The file's bytes from its start, through its descriptor, into `writer`.
 bool CopyInto(int file, TQuarantineWriter& writer) {
@@ -145,11 +117,12 @@ bool CopyInto(int file, TQuarantineWriter& writer) {
 
 }  // namespace
 
-std::optional<TVolumeQuarantine> TVolumeQuarantine::Open(int programData, TQuarantineFault& fault) {
+std::optional<TVolumeQuarantine> TVolumeQuarantine::Open(int programData, TQuarantineFault& fault,
+                                                         TQuarantineOpening opening) {
     std::optional<TDescriptor> step;
     int parent = programData;
     for (const char* name : kQuarantineSteps) {
-        TDescriptor next(OpenStep(parent, name, fault));
+        TDescriptor next(OpenStep(parent, name, opening, fault));
         if (next.Get() < 0) {
             return std::nullopt;
         }
@@ -218,8 +191,12 @@ void TVolumeQuarantine::Drop(const std::string& id) const {
 }
 
 std::optional<TVolumeQuarantine> OpenVolumeQuarantine(const std::filesystem::path& root,
-                                                      TQuarantineFault& fault) {
+                                                      TQuarantineFault& fault, TQuarantineOpening opening) {
     std::vector<std::filesystem::path> found = FindFolders(root, "ProgramData");
+    if (found.empty() && opening == TQuarantineOpening::Existing) {
+        fault = TQuarantineFault::Missing;
+        return std::nullopt;
+    }
     if (found.empty()) {
         // Windows XP has none: one is made, as Windows since Vista has it, and the
         // console of a later Windows on the same volume finds the copies there.
@@ -235,7 +212,54 @@ std::optional<TVolumeQuarantine> OpenVolumeQuarantine(const std::filesystem::pat
         fault = errno == ELOOP || errno == ENOTDIR ? TQuarantineFault::NotAFolder : TQuarantineFault::Open;
         return std::nullopt;
     }
-    return TVolumeQuarantine::Open(programData.Get(), fault);
+    return TVolumeQuarantine::Open(programData.Get(), fault, opening);
+}
+
+TDescriptor TVolumeQuarantine::Data(const std::string& id, TKeptFault& fault) const {
+    return OpenKept(folder_.Get(), DataFileName(id), fault);
+}
+
+TKeptRecord TVolumeQuarantine::Record(const std::string& id) const {
+    TKeptRecord kept;
+    const TDescriptor file = OpenKept(folder_.Get(), RecordFileName(id), kept.fault);
+    if (file.Get() < 0) {
+        return kept;
+    }
+    // One byte past the bound tells a record too large, whatever its size says.
+    std::vector<std::uint8_t> bytes(kMaxRecordSize + 1);
+    std::size_t held = 0;
+    while (held < bytes.size()) {
+        const ssize_t got =
+            ::pread(file.Get(), bytes.data() + held, bytes.size() - held, static_cast<off_t>(held));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            kept.fault = TKeptFault::Read;
+            return kept;
+        }
+        if (got == 0) {
+            break;
+        }
+        held += static_cast<std::size_t>(got);
+    }
+    if (held > kMaxRecordSize) {
+        kept.fault = TKeptFault::TooLarge;
+        return kept;
+    }
+    bytes.resize(held);
+    TParsedRecord parsed = ParsedRecord(bytes);
+    if (parsed.Fault != TRecordFault::None) {
+        kept.fault = TKeptFault::Form;
+        kept.form = parsed.Fault;
+        return kept;
+    }
+    if (parsed.Record->Id != id) {
+        kept.fault = TKeptFault::OtherId;
+        return kept;
+    }
+    kept.record = std::move(parsed.Record);
+    return kept;
 }
 
 std::vector<std::string> TVolumeQuarantine::Prune() const {
@@ -271,6 +295,18 @@ std::vector<std::string> TVolumeQuarantine::Prune() const {
         Drop(id);
     }
     return removed;
+}
+
+std::optional<struct timespec> LinuxTime(std::uint64_t ticks) {
+    constexpr std::uint64_t kLastSecond = static_cast<std::uint64_t>(std::numeric_limits<std::time_t>::max());
+    if (ticks < kUnixEpochTicks || (ticks - kUnixEpochTicks) / kTicksPerSecond > kLastSecond) {
+        return std::nullopt;
+    }
+    const std::uint64_t since = ticks - kUnixEpochTicks;
+    struct timespec time {};
+    time.tv_sec = static_cast<std::time_t>(since / kTicksPerSecond);
+    time.tv_nsec = static_cast<long>(since % kTicksPerSecond * 100);
+    return time;
 }
 
 std::uint64_t WindowsTicks(const struct timespec& time) {

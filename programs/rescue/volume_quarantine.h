@@ -25,6 +25,29 @@ enum class TQuarantineFault {
     Write,          // the copy's files could not be written whole and made to last
     Read,           // the infected file could not be read to its end
     Record,         // the record breaks the form's rules (RecordFault says which)
+    Missing,        // a step of the folder's path is not there (a restore makes none)
+};
+
+// Whether the folder's steps are made where missing (a cleaning), or only opened (a
+// restore, which finds the copies where they are or nowhere).
+enum class TQuarantineOpening { Make, Existing };
+
+// Why an entry's files could not be read back.
+enum class TKeptFault {
+    None,
+    Missing,   // no such file in the folder
+    NotAFile,  // a link, a folder or anything but a regular file
+    Read,      // it could not be read
+    TooLarge,  // a record past kMaxRecordSize
+    Form,      // the record breaks the form (TRecordFault says how)
+    OtherId,   // the record names another entry
+};
+
+// An entry's record as read, or why not.
+struct TKeptRecord {
+    std::optional<TQuarantineRecord> record;
+    TKeptFault fault = TKeptFault::None;
+    TRecordFault form = TRecordFault::None;  // with TKeptFault::Form
 };
 
 // The quarantine folder, made where missing and opened step by step from the volume's
@@ -35,7 +58,8 @@ enum class TQuarantineFault {
 class TVolumeQuarantine {
   public:
     // `programData` is the volume's ProgramData folder, open.
-    static std::optional<TVolumeQuarantine> Open(int programData, TQuarantineFault& fault);
+    static std::optional<TVolumeQuarantine> Open(int programData, TQuarantineFault& fault,
+                                                 TQuarantineOpening opening = TQuarantineOpening::Make);
 
     // Keeps a copy of the file open at `file`, read from its start through that
     // descriptor: ID.donnees written and made to last, then the record, ID.fiche,
@@ -53,6 +77,14 @@ class TVolumeQuarantine {
     // and go; anything else in the folder stays.
     std::vector<std::string> Prune() const;
 
+    // The record of entry `id`, read as a stranger's: ID.fiche opened without following
+    // a link, a regular file of at most kMaxRecordSize bytes, parsed by ParsedRecord and
+    // naming `id` itself.
+    TKeptRecord Record(const std::string& id) const;
+    // ID.donnees opened for reading without following a link, a regular file; -1 in the
+    // descriptor, with `fault`, when it is not.
+    TDescriptor Data(const std::string& id, TKeptFault& fault) const;
+
     int Folder() const { return folder_.Get(); }
 
   private:
@@ -64,10 +96,14 @@ class TVolumeQuarantine {
 // real folder, never a link; made where the volume has none, as on Windows XP) and below
 // it as TVolumeQuarantine::Open says.
 std::optional<TVolumeQuarantine> OpenVolumeQuarantine(const std::filesystem::path& root,
-                                                      TQuarantineFault& fault);
+                                                      TQuarantineFault& fault,
+                                                      TQuarantineOpening opening = TQuarantineOpening::Make);
 
 // A Linux time as Windows keeps times: 100 ns steps since 1601, UTC; 0 for one before 1970.
 std::uint64_t WindowsTicks(const struct timespec& time);
+// The other way: a time Windows keeps as a Linux time; nullopt for 0 (no time kept), one
+// before 1970 or one past what a time_t holds.
+std::optional<struct timespec> LinuxTime(std::uint64_t ticks);
 
 // The names of the folder's steps below ProgramData.
 inline constexpr const char* kQuarantineSteps[] = {"Brindlecove", "Scourwell", "Quarantaine"};

@@ -19,12 +19,9 @@ namespace fs = std::filesystem;
 // listed, however many entries it has.
 template <typename TKeep>
 std::vector<fs::path> FindEntries(const fs::path& folder, std::string_view name, TKeep keep) {
-    const std::wstring wanted = AsciiUpper(Utf8ToWideKeepingBytes(name));
     std::vector<fs::path> found;
     VisitFolder(folder, [&](std::string_view entry, TEntryKind kind) {
-        // ASCII case leaves a name's length in bytes as it is.
-        if (entry.size() == name.size() && keep(kind) &&
-            AsciiUpper(Utf8ToWideKeepingBytes(entry)) == wanted) {
+        if (keep(kind) && SameWindowsName(entry, name)) {
             found.push_back(folder / entry);
         }
     });
@@ -93,6 +90,12 @@ void AddProfileTemps(const fs::path& root, const TProfileLayout& layout, std::ve
 }
 
 }  // namespace
+
+bool SameWindowsName(std::string_view entry, std::string_view name) {
+    // ASCII case leaves a name's length in bytes as it is.
+    return entry.size() == name.size() &&
+           AsciiUpper(Utf8ToWideKeepingBytes(entry)) == AsciiUpper(Utf8ToWideKeepingBytes(name));
+}
 
 std::vector<fs::path> FindFolders(const fs::path& folder, std::string_view name) {
     return FindEntries(folder, name, [](TEntryKind kind) { return kind == TEntryKind::Folder; });

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+// Whether an entry named `entry` on the volume is `name` as Windows compares names here:
+// the same bytes but for the case of ASCII letters.
+bool SameWindowsName(std::string_view entry, std::string_view name);
+
 // The entries of `folder` named `name` in any case (ASCII letters), in name order:
 // real folders only, never a link (a junction as the mount shows it may lead off the
 // volume). A case-sensitive volume may hold several.

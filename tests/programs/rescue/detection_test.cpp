@@ -107,10 +107,12 @@ TEST_F(RescueTest, HelpSaysWhatItDoes) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(
         run.out.starts_with("usage : scourwell-rescue [--clean [--sans-copie]] [--degats] [--signatures "
-                            "FICHIER] RACINE_WINDOWS\n"));
-    for (const char* part : {"Wow6432Node", "SysWOW64", "SOFTWARE.scourwell-AAAA-MM-JJ.bak", "lecture seule",
-                             "alors seulement les\n    fichiers sont supprimés", "en root (sudo)", "512 Mio",
-                             "montage lié", "--degats", "DATA Error [47 0F 94 93 F4 K5]"}) {
+                            "FICHIER] RACINE_WINDOWS\n"
+                            "        scourwell-rescue --restaurer ID RACINE_WINDOWS\n"));
+    for (const char* part :
+         {"Wow6432Node", "SysWOW64", "SOFTWARE.scourwell-AAAA-MM-JJ.bak", "lecture seule",
+          "alors seulement les\n    fichiers sont supprimés", "en root (sudo)", "512 Mio", "montage lié",
+          "--degats", "DATA Error [47 0F 94 93 F4 K5]", "--restaurer ID  remet en place la copie ID"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
     }
     // The cleaners' one table, as the rescue gives it.
