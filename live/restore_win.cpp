@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "extended_path_win.h"
+#include "grown_answer_win.h"
 #include "kept_places.h"
 #include "opened_file_win.h"
 #include "owned_handle_win.h"
@@ -48,6 +49,20 @@ TOwnedHandle OpenFolderItself(const std::wstring& extended) {
                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
+// Whether the folder opened at `extended` lies at `final` because the system shows this
+// program another folder under that name: a 32-bit program on 64-bit Windows is shown
+// SysWOW64 as its system32, where the file it cleaned lay.
+bool IsShownSystemFolder(const std::wstring& extended, const std::wstring& final) {
+    const auto system =
+        GrownAnswer([](wchar_t* buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); });
+    const auto shown =
+        GrownAnswer([](wchar_t* buffer, DWORD size) { return GetSystemWow64DirectoryW(buffer, size); });
+    BOOL wow64 = FALSE;
+    return system && shown && IsWow64Process(GetCurrentProcess(), &wow64) && wow64 &&
+           SamePath(WithBackslash(extended), WithBackslash(ExtendedPath(*system))) &&
+           SamePath(WithBackslash(final), WithBackslash(ExtendedPath(*shown)));
+}
+
 // Opens the folder at `extended` (`plain` as the caller says it) and holds it to be a
 // plain folder: the refusal otherwise. When `mustLieThere`, the folder must also lie at
 // `extended` once open, so that a link the system followed all the same (Wine does) is
@@ -74,7 +89,8 @@ std::optional<TFileRestore> OpenPlainFolder(const std::wstring& extended, const 
     }
     if (mustLieThere) {
         const std::optional<std::wstring> final = FinalPath(folder.Get());
-        if (!final || !SamePath(WithBackslash(*final), WithBackslash(extended))) {
+        if (!final || !(SamePath(WithBackslash(*final), WithBackslash(extended)) ||
+                        IsShownSystemFolder(extended, *final))) {
             return Outcome(TRestoreOutcome::Link, plain);
         }
     }
@@ -246,6 +262,11 @@ TFileRestore RestoreFile(const TQuarantineRecord& record, TByteSource& scrambled
         TOwnedHandle folder;
         if (auto refused = OpenPlainFolder(where, plain, folder, true)) {
             return *refused;
+        }
+        // Below a folder the system shows under another name, each step is looked for
+        // where the folder lies.
+        if (const std::optional<std::wstring> final = FinalPath(folder.Get())) {
+            where = *final;
         }
         held.push_back(std::move(folder));
         const std::size_t end = path.find(L'\\', from);

@@ -15,6 +15,7 @@
 #include "cli_console_win.h"
 #include "console_journal_win.h"
 #include "console_options.h"
+#include "console_quarantine_win.h"
 #include "console_report.h"
 #include "console_run_win.h"
 #include "console_text.h"
@@ -133,6 +134,18 @@ TConsoleTally RunOnSignatures(const TConsoleOptions& options, const TSignatureFi
     return tally;
 }
 
+// Appends `block` to the journal at `path`; the code with the journal's part: when it
+// cannot be written, a line says why and 8 is added.
+int WithJournal(const std::wstring& path, const std::wstring& block, TCleanerOutcome& outcome,
+                TConsoleText& out) {
+    std::wstring why;
+    if (!AppendJournal(path, block, why)) {
+        out.Write(L"Journal non écrit : " + PrintedName(path) + L" (" + PrintedName(why) + L")\n");
+        outcome.journalNotWritten = true;
+    }
+    return CleanerExitCode(outcome);
+}
+
 int Clean(const TConsoleOptions& options, TConsoleText& out) {
     out.Write(std::wstring(L"Brindlecove Scourwell "
                            L"" SCOURWELL_PRODUCT_VERSION_TEXT L" - ") +
@@ -145,15 +158,28 @@ int Clean(const TConsoleOptions& options, TConsoleText& out) {
     // The run's last line may still be open (a cleaning's verdict ends without a break).
     out.Write((runLines.LineOpen() ? L"\n\n" : L"\n") + SummaryText(options.clean, tally));
     if (options.journal) {
-        const std::wstring block = JournalBlock(ThisRunsHead(signatures.FingerprintText(), options.clean),
-                                                runLines.ForJournal(), options.clean, tally, code);
-        std::wstring why;
-        if (!AppendJournal(*options.journal, block, why)) {
-            out.Write(L"Journal non écrit : " + PrintedName(*options.journal) + L" (" + PrintedName(why) +
-                      L")\n");
-            outcome.journalNotWritten = true;
-            code = CleanerExitCode(outcome);
-        }
+        code = WithJournal(*options.journal,
+                           JournalBlock(ThisRunsHead(signatures.FingerprintText(), options.clean),
+                                        runLines.ForJournal(), options.clean, tally, code),
+                           outcome, out);
+    }
+    out.Write(L"Code de sortie : " + std::to_wstring(code) + L" (" +
+              ExitCodeMeaning(TCleaner::Console, code) + L")\n");
+    return code;
+}
+
+// /restaurer:ID: the copy put back, and with /journal: the block that says so.
+int Restore(const TConsoleOptions& options, TConsoleText& out) {
+    out.Write(L"Brindlecove Scourwell " SCOURWELL_PRODUCT_VERSION_TEXT L" - restauration\n");
+    TRunLines lines(out);
+    TCleanerOutcome outcome;
+    outcome.notChecked = RestoreCopy(options, lines) != kExitNothingFound;
+    int code = CleanerExitCode(outcome);
+    if (options.journal) {
+        TJournalHead head = ThisRunsHead(L"", false);
+        head.signatures.clear();
+        code =
+            WithJournal(*options.journal, RestoreJournalBlock(head, lines.ForJournal(), code), outcome, out);
     }
     out.Write(L"Code de sortie : " + std::to_wstring(code) + L" (" +
               ExitCodeMeaning(TCleaner::Console, code) + L")\n");
@@ -173,6 +199,12 @@ int Run(const std::vector<std::wstring>& arguments, TConsoleText& out) {
     }
     if (options.summary) {
         return PrintSummaryTable(*options.summary, out);
+    }
+    if (options.listCopies) {
+        return ListCopies(out);
+    }
+    if (options.restore) {
+        return Restore(options, out);
     }
     return Clean(options, out);
 }

@@ -51,24 +51,41 @@ std::wstring WithoutMarkers(std::wstring_view lines) {
 
 }  // namespace
 
-std::wstring JournalBlock(const TJournalHead& head, std::wstring_view lines, bool clean,
-                          const TConsoleTally& tally, int exitCode) {
+namespace {
+
+// The head's lines up to the run's mode, and then the lines as the console showed them.
+std::wstring BlockStart(const TJournalHead& head, std::wstring_view mode, std::wstring_view lines) {
     std::wstring block = std::wstring(kBlockStart) + L"\n";
     block += L"Machine : " + PrintedName(head.machine) + L"\n";
     block += L"Compte : " + PrintedName(head.account) + L"\n";
     block += L"Date : " + head.date + L"\n";
     block += L"Version : " + head.version + L"\n";
-    block += L"Signatures (SHA-256) : " + head.signatures + L"\n";
-    block += std::wstring(L"Mode : ") + (clean ? L"nettoyage" : L"détection") + L"\n";
+    if (!head.signatures.empty()) {
+        block += L"Signatures (SHA-256) : " + head.signatures + L"\n";
+    }
+    block += L"Mode : " + std::wstring(mode) + L"\n";
     block += WithoutMarkers(lines);
     if (!lines.empty() && !lines.ends_with(L'\n')) {
         block += L"\n";
     }
-    block += SummaryText(clean, tally);
-    block += L"Code de sortie : " + std::to_wstring(exitCode) + L" (" +
-             ExitCodeMeaning(TCleaner::Console, exitCode) + L")\n";
-    block += std::wstring(kBlockEnd) + L"\n";
-    return WithWindowsLineBreaks(block);
+    return block;
+}
+
+std::wstring BlockEnd(int exitCode) {
+    return L"Code de sortie : " + std::to_wstring(exitCode) + L" (" +
+           ExitCodeMeaning(TCleaner::Console, exitCode) + L")\n" + std::wstring(kBlockEnd) + L"\n";
+}
+
+}  // namespace
+
+std::wstring JournalBlock(const TJournalHead& head, std::wstring_view lines, bool clean,
+                          const TConsoleTally& tally, int exitCode) {
+    return WithWindowsLineBreaks(BlockStart(head, clean ? L"nettoyage" : L"détection", lines) +
+                                 SummaryText(clean, tally) + BlockEnd(exitCode));
+}
+
+std::wstring RestoreJournalBlock(const TJournalHead& head, std::wstring_view lines, int exitCode) {
+    return WithWindowsLineBreaks(BlockStart(head, L"restauration", lines) + BlockEnd(exitCode));
 }
 
 std::optional<std::int64_t> JournalDateSeconds(std::wstring_view date) {

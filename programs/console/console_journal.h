@@ -26,6 +26,11 @@ struct TJournalHead {
 std::wstring JournalBlock(const TJournalHead& head, std::wstring_view lines, bool clean,
                           const TConsoleTally& tally, int exitCode);
 
+// The block of a restore (/restaurer:): the head without signatures, "Mode :
+// restauration", its lines and its exit code, and no summary: /bilan: takes it for no
+// run, so a machine's line still shows its last run.
+std::wstring RestoreJournalBlock(const TJournalHead& head, std::wstring_view lines, int exitCode);
+
 // "2026-12-15 18:45:07" as seconds from year 0, so that dates compare as dates;
 // nullopt for anything else (another form, a month 13, February 30th, an hour 24).
 std::optional<std::int64_t> JournalDateSeconds(std::wstring_view date);

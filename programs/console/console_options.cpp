@@ -3,6 +3,7 @@
 #include "ascii_case.h"
 #include "console_paths.h"
 #include "printable_text.h"
+#include "quarantine_id.h"
 
 namespace {
 
@@ -65,8 +66,9 @@ std::variant<TConsoleOptions, TConsoleUsageError> ParseConsoleOptions(
             return TConsoleUsageError{L"Argument inattendu : " + PrintedName(argument) +
                                       L" (ScourwellCmd /? donne l'aide)."};
         }
-        const bool isPath = given->name == L"JOURNAL" || given->name == L"DOSSIER" || given->name == L"BILAN";
-        const bool valued = isPath || given->name == L"EMPREINTE";
+        const bool isPath = given->name == L"JOURNAL" || given->name == L"DOSSIER" ||
+                            given->name == L"BILAN" || given->name == L"VERS";
+        const bool valued = isPath || given->name == L"EMPREINTE" || given->name == L"RESTAURER";
         if (valued && (!given->value || given->value->empty())) {
             return TConsoleUsageError{L"Il manque la valeur de " + PrintedName(argument) +
                                       L" : écrivez-la juste après le deux-points."};
@@ -107,6 +109,26 @@ std::variant<TConsoleOptions, TConsoleUsageError> ParseConsoleOptions(
                     L"hexadécimaux (certutil -hashfile sf.dat SHA256) : " +
                     PrintedName(*given->value)};
             }
+        } else if (given->name == L"SANS-COPIE") {
+            options.withoutCopies = true;
+        } else if (given->name == L"QUARANTAINE") {
+            options.listCopies = true;
+        } else if (given->name == L"RESTAURER") {
+            if (options.restore) {
+                return TConsoleUsageError{L"Un seul /restaurer: est permis."};
+            }
+            if (!IsQuarantineId(*given->value)) {
+                return TConsoleUsageError{
+                    L"/restaurer: attend l'identifiant d'une copie, tel que /quarantaine le donne "
+                    L"(AAAAMMJJ-HHMMSS-xxxxxxxx) : " +
+                    PrintedName(*given->value)};
+            }
+            options.restore = given->value;
+        } else if (given->name == L"VERS") {
+            if (options.restoreInto) {
+                return TConsoleUsageError{L"Un seul /vers: est permis."};
+            }
+            options.restoreInto = given->value;
         } else if (given->name == L"BILAN") {
             if (options.summary) {
                 return TConsoleUsageError{L"Un seul /bilan: est permis."};
@@ -125,6 +147,22 @@ std::variant<TConsoleOptions, TConsoleUsageError> ParseConsoleOptions(
         return TConsoleUsageError{
             L"/bilan: lit des journaux et n'analyse rien : il ne va pas avec /nettoyer, /degats, /dossier:, "
             L"/empreinte: ni /journal:."};
+    }
+    const bool quarantine = options.listCopies || options.restore;
+    if (options.restoreInto && !options.restore) {
+        return TConsoleUsageError{L"/vers: s'emploie avec /restaurer: seulement."};
+    }
+    if (options.listCopies && options.restore) {
+        return TConsoleUsageError{L"/quarantaine et /restaurer: s'emploient l'un sans l'autre."};
+    }
+    if (quarantine && (options.clean || options.damage || !options.folders.empty() || options.fingerprint ||
+                       options.summary || options.withoutCopies)) {
+        return TConsoleUsageError{
+            L"/quarantaine et /restaurer: n'analysent rien : ils ne vont pas avec /nettoyer, /sans-copie, "
+            L"/degats, /dossier:, /empreinte: ni /bilan:."};
+    }
+    if (options.withoutCopies && !options.clean) {
+        return TConsoleUsageError{L"/sans-copie s'emploie avec /nettoyer seulement."};
     }
     return options;
 }

@@ -19,6 +19,10 @@ struct TConsoleOptions {
     // /empreinte:SHA256, the signature file the administrator vouches for: 64
     // hexadecimal digits, lower case (blanks, as older certutil writes them, removed).
     std::optional<std::wstring> fingerprint;
+    bool withoutCopies = false;               // /sans-copie: a cleaning keeps no copy of what it erases
+    bool listCopies = false;                  // /quarantaine: the copies kept, listed
+    std::optional<std::wstring> restore;      // /restaurer:ID, an identifier (quarantine_id.h)
+    std::optional<std::wstring> restoreInto;  // /vers:DOSSIER, with /restaurer: only
 };
 
 // A command line ScourwellCmd refuses: the French sentence that says what is wrong.

@@ -7,7 +7,9 @@
 
 #include "extended_path_win.h"
 #include "folders_win.h"
+#include "console_quarantine_win.h"
 #include "grown_answer_win.h"
+#include "kept_cleaning_win.h"
 #include "printable_text.h"
 #include "removal_win.h"
 #include "run_plan.h"
@@ -16,6 +18,7 @@
 #include "signature_bytes_engine.h"
 #include "startup_policy.h"
 #include "text_report.h"
+#include "version.h"
 #include "windows_path.h"
 
 namespace {
@@ -25,6 +28,8 @@ namespace {
 class TConsoleReport : public TTextReport {
   public:
     explicit TConsoleReport(TRunLines& out) : out_(out) {}
+    // The cleaning whose copies each cleaned hit names.
+    void NameCopiesOf(const TKeepingRemovals& keeping) { keeping_ = &keeping; }
 
     void SetText(const std::wstring& text) override {
         if (!text.empty()) {
@@ -36,9 +41,37 @@ class TConsoleReport : public TTextReport {
         out_.Write(NotReadText(path, why) + L"\n");
     }
 
+  protected:
+    std::wstring HitAddendum() override {
+        return keeping_ != nullptr ? HitCopyText(keeping_->LastCopy()) : std::wstring{};
+    }
+
   private:
     TRunLines& out_;
+    const TKeepingRemovals* keeping_ = nullptr;
 };
+
+// Where a cleaning keeps its copies: the quarantine opened, its old copies removed and
+// each said; nullopt, with a line, when it cannot be used or none is to be kept.
+std::optional<TQuarantineStore> OpenStore(const TConsoleOptions& options, TRunLines& out, TCopies& copies) {
+    if (options.withoutCopies) {
+        copies = TCopies::None;
+        out.Write(kWithoutCopiesLine + std::wstring(L"\n"));
+        return std::nullopt;
+    }
+    TQuarantineOpening opening = OpenQuarantineFolder();
+    if (!opening.folder) {
+        copies = TCopies::Refused;
+        out.Write(QuarantineRefusedText(opening) + L"\n");
+        return std::nullopt;
+    }
+    copies = TCopies::Kept;
+    TQuarantineStore store(std::move(*opening.folder));
+    for (const std::string& id : store.Prune(NowTicks())) {
+        out.Write(CopyPrunedText(id) + L"\n");
+    }
+    return store;
+}
 
 }  // namespace
 
@@ -99,26 +132,32 @@ void RunConsoleCleaner(const TConsoleOptions& options, std::span<const std::uint
         }
     }
 
+    TConsoleReport report(out);
+    TCopies copies = TCopies::None;
+    const std::optional<TQuarantineStore> store =
+        options.clean ? OpenStore(options, out, copies) : std::nullopt;
+    TKeepingRemovals keeping(
+        copies, store ? &*store : nullptr, kConsoleStartupPolicy, [&report] { return report.LastVirus(); },
+        [&withStartupValues](const std::wstring& folder) { return withStartupValues.contains(folder); },
+        "ScourwellCmd", SCOURWELL_PRODUCT_VERSION_TEXT);
+    report.NameCopiesOf(keeping);
+    TRemovals kept = keeping.Removals();
     TRemovals removals{
         .deleteFile =
-            [&tally](const std::wstring&, TOpenedFile& file) {
+            [&tally, kept](const std::wstring& path, TOpenedFile& file) {
                 // A file that keeps its data under another name is not erased: it remains.
-                const TErase erase = DeleteInfectedFile(file);
+                const TErase erase = kept.deleteFile(path, file);
                 tally.erased += erase == TErase::Erased ? 1 : 0;
                 return erase;
             },
         .removeAutorun =
-            [&](const std::wstring& folder, const std::wstring& name) {
-                if (!withStartupValues.contains(folder)) {
-                    return false;
-                }
-                const int removed = RemoveStartupValues(kConsoleStartupPolicy, folder, name);
-                tally.valuesRemoved += removed;
-                return removed > 0;
+            [&tally, &keeping, kept](const std::wstring& folder, const std::wstring& name) {
+                const bool removed = kept.removeAutorun(folder, name);
+                tally.valuesRemoved = keeping.ValuesRemoved();
+                return removed;
             },
     };
     const TRunPlan plan = options.clean ? CleaningPlan(std::move(removals)) : DetectionPlan();
-    TConsoleReport report(out);
     TSignatureBytesEngine engine(signatureFile);
     if (const std::optional<TSweepTally> sweep = PerformRun(plan, report, nullptr, folders, engine, more)) {
         tally.signaturesLoaded = true;

@@ -68,6 +68,21 @@ TEST(Journal, ABlockIsReadBackWithItsCounts) {
     EXPECT_EQ(runs[0].exitCode, 3);
 }
 
+// A restore is journaled, but it is no run: a machine's line of the table keeps its last run.
+TEST(Journal, ARestoresBlockIsReadAsNoRun) {
+    const TJournalHead head{L"PC-COMPTA", L"AUTORITE NT\\Système", L"2026-12-16 09:00:00", L"1.0.0", L"",
+                            false};
+    const std::wstring restore =
+        RestoreJournalBlock(head, L"Fichier remis en place : C:\\WINDOWS\\system32\\x.exe\r\n", 0);
+    EXPECT_NE(restore.find(L"Mode : restauration\r\n"), std::wstring::npos) << restore;
+    EXPECT_NE(restore.find(L"Code de sortie : 0 ("), std::wstring::npos) << restore;
+    EXPECT_EQ(restore.find(L"Signatures"), std::wstring::npos) << restore;
+    const std::vector<TJournalRun> runs =
+        ReadJournal(Block(L"PC-COMPTA", L"2026-12-15 08:01:02", 3, 3, 0, 1) + restore);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].date, L"2026-12-15 08:01:02");
+}
+
 // The documents destroyed are in the summary, and so in the table, only when the run
 // looked for them: a run without /degats has no count, not a count of 0.
 TEST(Journal, TheDestroyedDocumentsAreReadBackWhenTheRunLookedForThem) {

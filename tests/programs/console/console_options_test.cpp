@@ -40,6 +40,12 @@ TEST(ConsoleOptions, EveryFormOfEachSwitch) {
     EXPECT_EQ(Parsed({L"/bilan:C:\\journaux"}).summary, L"C:\\journaux");
     // A colon inside the value is the value's: a drive letter, a stream name.
     EXPECT_EQ(Parsed({L"/journal:C:\\j.log"}).journal, L"C:\\j.log");
+    EXPECT_TRUE(Parsed({L"/nettoyer", L"--sans-copie"}).withoutCopies);
+    EXPECT_TRUE(Parsed({L"/QUARANTAINE"}).listCopies);
+    const TConsoleOptions restore =
+        Parsed({L"/restaurer:20261218-041530-3fa9c1d2", L"/vers:D:\\analyse", L"/journal:C:\\j.log"});
+    EXPECT_EQ(restore.restore, L"20261218-041530-3fa9c1d2");
+    EXPECT_EQ(restore.restoreInto, L"D:\\analyse");
 }
 
 TEST(ConsoleOptions, JournalsThatAreAccepted) {
@@ -101,6 +107,18 @@ TEST(ConsoleOptions, WhatIsRefusedAndWhy) {
         {L"/journal:C:\\journaux\\pc.log "},
         {L"/journal:\\\\.\\C:\\j.log"},  // the device namespace
         {L"/journal:C:\\journaux\\"},    // a folder
+        // A copy is named by its identifier alone: never a path, a wildcard or another form.
+        {L"/restaurer:..\\..\\Windows\\x"},
+        {L"/restaurer:20261218-041530-3FA9C1D2"},
+        {L"/restaurer:20261218-041530-*"},
+        {L"/restaurer:20261218-041530-3fa9c1d2.fiche"},
+        {L"/restaurer:20261218-041530-3fa9c1d2", L"/restaurer:20261218-041530-3fa9c1d3"},
+        {L"/vers:D:\\analyse"},  // only with /restaurer:
+        {L"/quarantaine", L"/restaurer:20261218-041530-3fa9c1d2"},
+        {L"/restaurer:20261218-041530-3fa9c1d2", L"/nettoyer"},  // a restore scans nothing
+        {L"/quarantaine", L"/dossier:D:\\x"},
+        {L"/sans-copie"},  // only with /nettoyer
+        {L"/nettoyer", L"/sans-copie:oui"},
     };
     for (const auto& arguments : refused) {
         const auto parsed = ParseConsoleOptions(arguments);
