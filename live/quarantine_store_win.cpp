@@ -96,22 +96,27 @@ class THandleSource : public TByteSource {
     TOwnedHandle file_;
 };
 
-// The file's bytes from its start, through its opening, into `writer`.
-bool CopyInto(TReadOnlyFile& contents, TQuarantineWriter& writer) {
+// The file's bytes from its start, through its opening, into `writer`: None, or why not.
+TKeepFault CopyInto(TReadOnlyFile& contents, TQuarantineWriter& writer) {
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(reinterpret_cast<HANDLE>(contents.Native()), &size) &&
+        static_cast<std::uint64_t>(size.QuadPart) > kMaxCopySize) {
+        return TKeepFault::Large;
+    }
     if (!contents.SeekTo(0)) {
-        return false;
+        return TKeepFault::Read;
     }
     std::vector<std::uint8_t> block(1 << 16);
     for (;;) {
         std::size_t got = 0;
         if (contents.Read(block.data(), block.size(), got) != 0) {
-            return false;
+            return TKeepFault::Read;
         }
         if (got == 0) {
-            return true;
+            return TKeepFault::None;
         }
         if (!writer.Write(std::span(block.data(), got))) {
-            return false;
+            return writer.TooLarge() ? TKeepFault::Large : TKeepFault::Write;
         }
     }
 }
@@ -168,8 +173,8 @@ bool TQuarantineStore::Keep(TReadOnlyFile& contents, TQuarantineRecord& record, 
     }
     THandleSink sink(data.Get());
     TQuarantineWriter writer(sink, record.Salt);
-    if (!CopyInto(contents, writer)) {
-        fault = TKeepFault::Read;
+    if (const TKeepFault copied = CopyInto(contents, writer); copied != TKeepFault::None) {
+        fault = copied;
         return false;
     }
     const std::optional<TKeptBytes> kept = writer.Finish();

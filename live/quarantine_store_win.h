@@ -24,6 +24,7 @@ enum class TKeepFault {
     Clock,   // the clock gave a time no identifier can hold
     Write,   // the copy's files could not be written whole and made to last (a full disk)
     Read,    // the file could not be read to its end
+    Large,   // the file is larger than a copy is kept of (kMaxCopySize)
     Record,  // its record breaks the form's rules (a path or a value no record may hold)
 };
 

@@ -4,6 +4,9 @@
 #include <vector>
 
 bool TQuarantineWriter::Write(std::span<const std::uint8_t> block) {
+    if (!failed_ && block.size() > maxSize_ - size_) {
+        tooLarge_ = failed_ = true;
+    }
     while (!failed_ && !block.empty()) {
         const std::size_t count = std::min(block.size(), scrambled_.size());
         const auto piece = block.first(count);

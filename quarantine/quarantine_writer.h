@@ -38,11 +38,21 @@ struct TKeptBytes {
     TSha256Digest Sha256{};
 };
 
+// The largest file a copy is kept of: what the quarantine keeps in all. A larger file,
+// a sparse one of terabytes among them, could fill the machine's disk and would be
+// removed at the next cleaning anyway; it stays where it is.
+inline constexpr std::uint64_t kMaxCopySize = std::uint64_t{1} << 30;
+
 class TQuarantineWriter {
   public:
-    TQuarantineWriter(TByteSink& sink, const TSalt& salt) : sink_(sink), salt_(salt) {}
-    // Writes the next block of the original, scrambled; false once any write failed.
+    TQuarantineWriter(TByteSink& sink, const TSalt& salt, std::uint64_t maxSize = kMaxCopySize)
+        : sink_(sink), salt_(salt), maxSize_(maxSize) {}
+    // Writes the next block of the original, scrambled; false once any write failed, or
+    // once the original goes past the largest size a copy is kept of (TooLarge), before
+    // anything past it is written.
     bool Write(std::span<const std::uint8_t> block);
+    // Whether the original went past the largest size a copy is kept of.
+    bool TooLarge() const { return tooLarge_; }
     // The size and hash of all the original given, once everything was written and
     // flushed; nullopt when a write or the flush failed.
     std::optional<TKeptBytes> Finish();
@@ -50,9 +60,11 @@ class TQuarantineWriter {
   private:
     TByteSink& sink_;
     TSalt salt_;
+    std::uint64_t maxSize_;
     TSha256 hash_;
     std::uint64_t size_ = 0;
     bool failed_ = false;
+    bool tooLarge_ = false;
     std::array<std::uint8_t, 4096> scrambled_{};
 };
 

@@ -56,6 +56,8 @@ std::wstring KeepFaultWords(TKeepFault fault) {
             return L"la copie n'a pas pu être écrite en entier (disque plein ?)";
         case TKeepFault::Read:
             return L"le fichier n'a pas pu être lu jusqu'au bout";
+        case TKeepFault::Large:
+            return L"le fichier dépasse 1 Gio, ce que la quarantaine garde en tout";
         case TKeepFault::Record:
             return L"sa fiche ne peut pas être écrite (chemin ou valeur hors des règles)";
         case TKeepFault::None:

@@ -252,6 +252,8 @@ std::string QuarantineFaultWords(TQuarantineFault fault) {
             return "la copie n'a pas pu être écrite en entier (disque plein ?)";
         case TQuarantineFault::Read:
             return "le fichier n'a pas pu être lu jusqu'au bout";
+        case TQuarantineFault::Large:
+            return "le fichier dépasse 1 Gio, ce que la quarantaine garde en tout";
         case TQuarantineFault::Record:
             return "sa fiche ne peut pas être écrite (chemin ou valeur hors des règles)";
         case TQuarantineFault::Missing:

@@ -94,8 +94,12 @@ TDescriptor OpenKept(int folder, const std::string& name, TKeptFault& fault) {
     return file;
 }
 
-// The file's bytes from its start, through its descriptor, into `writer`.
-bool CopyInto(int file, TQuarantineWriter& writer) {
+// The file's bytes from its start, through its descriptor, into `writer`: None, or why not.
+TQuarantineFault CopyInto(int file, TQuarantineWriter& writer) {
+    struct stat information {};
+    if (::fstat(file, &information) == 0 && static_cast<std::uint64_t>(information.st_size) > kMaxCopySize) {
+        return TQuarantineFault::Large;
+    }
     std::array<std::uint8_t, 1 << 16> block{};
     for (off_t at = 0;;) {
         const ssize_t got = ::pread(file, block.data(), block.size(), at);
@@ -103,13 +107,13 @@ bool CopyInto(int file, TQuarantineWriter& writer) {
             continue;
         }
         if (got < 0) {
-            return false;
+            return TQuarantineFault::Read;
         }
         if (got == 0) {
-            return true;
+            return TQuarantineFault::None;
         }
         if (!writer.Write(std::span(block.data(), static_cast<std::size_t>(got)))) {
-            return false;
+            return writer.TooLarge() ? TQuarantineFault::Large : TQuarantineFault::Write;
         }
         at += got;
     }
@@ -155,8 +159,8 @@ bool TVolumeQuarantine::Keep(int file, TQuarantineRecord& record, TQuarantineFau
     }
     TFileSink sink(data.Get());
     TQuarantineWriter writer(sink, record.Salt);
-    if (!CopyInto(file, writer)) {
-        fault = TQuarantineFault::Read;
+    if (const TQuarantineFault copied = CopyInto(file, writer); copied != TQuarantineFault::None) {
+        fault = copied;
         return false;
     }
     const std::optional<TKeptBytes> kept = writer.Finish();

@@ -24,6 +24,7 @@ enum class TQuarantineFault {
     Clock,          // the clock gave no time, or one no identifier can hold
     Write,          // the copy's files could not be written whole and made to last
     Read,           // the infected file could not be read to its end
+    Large,          // the infected file is larger than a copy is kept of (kMaxCopySize)
     Record,         // the record breaks the form's rules (RecordFault says which)
     Missing,        // a step of the folder's path is not there (a restore makes none)
 };

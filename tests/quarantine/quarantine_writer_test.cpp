@@ -133,6 +133,32 @@ TEST(QuarantineWriter, ASinkThatFailsMidwayIsSaidAndNothingClaimsTheCopyWhole) {
     EXPECT_FALSE(writer.Finish().has_value());
 }
 
+// A file past the largest size a copy is kept of is refused before a byte past it is
+// written, whatever the pieces it comes in; one of exactly that size is kept.
+TEST(QuarantineWriter, AFileLargerThanACopyIsKeptOfIsRefusedAsSuch) {
+    const TBytes original = Original(10'000);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{999}, std::size_t{10'000}}) {
+        SCOPED_TRACE(piece);
+        TMemorySink sink;
+        TQuarantineWriter writer(sink, kSalt, 9'999);
+        bool written = true;
+        for (std::size_t from = 0; written && from < original.size(); from += piece) {
+            written =
+                writer.Write(std::span(original).subspan(from, std::min(piece, original.size() - from)));
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(writer.TooLarge());
+        EXPECT_LE(sink.Bytes.size(), 9'999u);
+        EXPECT_FALSE(writer.Finish().has_value());
+    }
+    TMemorySink sink;
+    TQuarantineWriter exact(sink, kSalt, 10'000);
+    EXPECT_TRUE(exact.Write(original));
+    EXPECT_FALSE(exact.TooLarge());
+    EXPECT_TRUE(exact.Finish().has_value());
+    EXPECT_EQ(kMaxCopySize, std::uint64_t{1} << 30);
+}
+
 TEST(QuarantineWriter, ARestoreRefusesACopyThatIsNotTheOneKept) {
     const TBytes original = Original(10'000);
     TKeptBytes kept;

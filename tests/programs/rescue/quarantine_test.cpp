@@ -81,6 +81,22 @@ TEST_F(RescueTest, WithoutCopiesTheFileGoesAndNothingIsKept) {
         << run.out;
 }
 
+// A file larger than a copy is kept of (a sparse one here, all holes past the worm's
+// bytes) is not copied and so not erased: it stays, said, and the run ends with 3, with
+// nothing left in the quarantine.
+TEST_F(RescueTest, AFileTooLargeToKeepACopyOfStays) {
+    const fs::path file = Plant("Windows/Temp/w.exe", kInfectedBytes);
+    fs::resize_file(file, kMaxCopySize + 1);
+    PlantHive({});
+
+    const TToolRun run = Rescue({"--clean", root.string()});
+
+    EXPECT_EQ(run.exitCode, 3) << run.out;
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_NE(run.out.find("le fichier dépasse 1 Gio"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(QuarantineOf(root))) << run.out;
+}
+
 // A step of the quarantine's path made a link by whoever wrote the volume, or a file:
 // nothing is written there, no file is erased and no value removed (an erase without a
 // copy could not be put back), and the run ends with 3.
