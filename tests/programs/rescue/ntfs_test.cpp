@@ -115,4 +115,27 @@ TEST_F(RescueTest, OnNtfsAFileHoldingNoClusterIsNotReadAndEveryFileHoldingDataIs
     EXPECT_EQ(run.out.find("huge.bin"), std::string::npos) << run.out;
 }
 
+// A full disk: on a 16 MiB volume an infected file of 9 MiB leaves no room for its copy.
+// The file stays, nothing is left in the quarantine, and the run ends with 3.
+TEST_F(RescueTest, OnAFullDiskNoCopyFitsAndTheFileStays) {
+    if (const std::string why = NtfsUnavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    TNtfsMount ntfs(root.parent_path() / "ntfs.img", root, root.parent_path());
+    ASSERT_TRUE(ntfs.Mounted()) << ntfs.Why();
+    std::string bytes(kInfectedBytes);
+    bytes.resize(9 << 20, 'x');  // written whole: its clusters are allocated
+    const fs::path file = Plant("Windows/Temp/w.exe", bytes);
+    PlantHive({{kRunKey, {{"W", 1, RegistryString("C:\\WINDOWS\\Temp\\w.exe")}}}});
+
+    const TToolRun cleaning = Rescue({"--clean", root.string()});
+
+    EXPECT_EQ(cleaning.exitCode, 3) << cleaning.out << cleaning.err;
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::file_size(file), 9u << 20);
+    EXPECT_NE(cleaning.out.find("disque plein"), std::string::npos) << cleaning.out;
+    const fs::path quarantine = root / "ProgramData/Brindlecove/Scourwell/Quarantaine";
+    EXPECT_TRUE(!fs::exists(quarantine) || fs::is_empty(quarantine)) << cleaning.out;
+}
+
 }  // namespace
