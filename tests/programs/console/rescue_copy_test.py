@@ -97,15 +97,16 @@ def main():
     c = drive_c(emulator)
     kept_in_prefix = os.path.join(c, QUARANTINE_STEPS[0], QUARANTINE_STEPS[1])
     temp = os.path.join(c, "windows", "temp")
+    # What the test puts back and then removes must not be there before it.
+    for name, value in CASES:
+        check(not os.path.lexists(os.path.join(temp, name)), "the prefix already holds " + name, "")
+        check(value is None or start_up_value(emulator, value[0]) is None,
+              "the prefix already has the value " + str(value), "")
     # Under /tmp: the WoW64 runner shares it, so Wine and this script see one tree.
     scratch = tempfile.mkdtemp(prefix="scourwell-rescue-copy-", dir="/tmp")
     try:
         shutil.rmtree(kept_in_prefix, ignore_errors=True)
         os.makedirs(temp, exist_ok=True)
-        for name, value in CASES:
-            check(not os.path.lexists(os.path.join(temp, name)), "the prefix already holds " + name, "")
-            check(value is None or start_up_value(emulator, value[0]) is None,
-                  "the prefix already has the value " + str(value), "")
         volume = os.path.join(scratch, "volume")
         bin_folder = os.path.join(scratch, "bin")
         os.makedirs(bin_folder)
