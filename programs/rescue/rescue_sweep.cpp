@@ -15,11 +15,19 @@
 
 #include "bcs_scan.h"
 #include "kept_places.h"
+#include "quarantine_writer.h"
+#include "sha256.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/xattr.h>
 
+#include <array>
+#include <cerrno>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <set>
 #include <utility>
 #include <vector>
@@ -37,7 +45,34 @@ struct THit {
     std::wstring path;                         // as Windows names it
     std::string virusName;                     // Windows-1252 turned to UTF-8
     std::vector<const TStartupValue*> values;  // those that launch it, in the sweep's values
+    // Its copy, once kept (its identifier, size and hash), or why none was.
+    std::string copyId;
+    TKeptBytes copied;
+    std::optional<TErase> notCopied;
+    TEraseNote notCopiedNote;
 };
+
+// Whether the file open at `file` holds the bytes `kept` says, read to its end.
+bool HoldsTheBytesKept(int file, const TKeptBytes& kept) {
+    TSha256 hash;
+    std::array<std::uint8_t, 1 << 16> block{};
+    std::uint64_t size = 0;
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(file, block.data(), block.size(), at);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            return size == kept.Size && hash.Final() == kept.Sha256;
+        }
+        hash.Update(std::span(block.data(), static_cast<std::size_t>(got)));
+        size += static_cast<std::uint64_t>(got);
+        at += got;
+    }
+}
 
 // The record of an infected file about to be erased, open at `file`: where Windows has
 // it, its times and NTFS attributes as the mount shows them (0 where it shows none: the
@@ -137,6 +172,10 @@ class TOfflineSweep {
                              report.HitLineFor(found),
                              report.LastPath(),
                              WideToUtf8RestoringBytes(report.LastVirus()),
+                             {},
+                             {},
+                             {},
+                             std::nullopt,
                              {}});
             Say(hits_.back().line);
         };
@@ -205,23 +244,36 @@ class TOfflineSweep {
             for (const std::string& id : quarantine->Prune()) {
                 Say(CopyPrunedLine(id));
             }
+            // Every copy is kept before anything changes: a file whose copy cannot be kept
+            // stays, and so do the values that launch it, which could not be put back
+            // either.
+            for (THit& hit : hits_) {
+                KeepCopy(*quarantine, hit);
+            }
         }
-        if (!matched_.empty() && !RemoveValues()) {
+        if (!matched_.empty() && !RemoveValues(ValuesToRemove())) {
+            for (const THit& hit : hits_) {
+                if (!hit.copyId.empty()) {
+                    quarantine->Drop(hit.copyId);
+                }
+            }
             Say(KeptFilesLine(static_cast<int>(hits_.size())));
             return;
         }
         for (THit& hit : hits_) {
-            std::string keptId;
+            if (hit.notCopied) {
+                Say(hit.line + EraseOutcome(*hit.notCopied, hit.notCopiedNote));
+                continue;
+            }
             if (quarantine) {
-                hit.found->KeepCopyBeforeErase([&](int file, std::string& why) {
-                    TQuarantineRecord record = RecordOf(hit, file);
-                    TQuarantineFault copyFault = TQuarantineFault::None;
-                    if (!quarantine->Keep(file, record, copyFault)) {
-                        why = CopyNotKeptReason(copyFault);
-                        return false;
+                // The copy is of the file erased: read again where it lies aside, it must
+                // still hold the bytes kept.
+                hit.found->KeepCopyBeforeErase([&hit](int file, std::string& why) {
+                    if (HoldsTheBytesKept(file, hit.copied)) {
+                        return true;
                     }
-                    keptId = record.Id;
-                    return true;
+                    why = CopyNotKeptReason(TQuarantineFault::Read);
+                    return false;
                 });
             }
             // Only an erased file is gone: a file kept, or whose data other names keep,
@@ -229,10 +281,12 @@ class TOfflineSweep {
             const TErase erase = hit.found->Erase();
             tally_.run.erased += erase == TErase::Erased ? 1 : 0;
             Say(hit.line + EraseOutcome(erase, hit.found->Note()));
-            if (!keptId.empty() && erase != TErase::Erased && erase != TErase::NameOnly) {
-                quarantine->Drop(keptId);
-            } else if (!keptId.empty()) {
-                Say(CopyKeptLine(keptId));
+            const bool removedValues = tally_.removed > 0 && !hit.values.empty();
+            if (!hit.copyId.empty() && erase != TErase::Erased && erase != TErase::NameOnly &&
+                !removedValues) {
+                quarantine->Drop(hit.copyId);
+            } else if (!hit.copyId.empty()) {
+                Say(CopyKeptLine(hit.copyId));
             }
         }
     }
@@ -242,11 +296,54 @@ class TOfflineSweep {
   private:
     void Say(const std::string& line) { TVolumeReport::Say(out_, line); }
 
+    // Keeps the copy of the hit's file, opened again where the walk found it and held to
+    // be the file scanned; or notes why none was kept, and the file then stays.
+    void KeepCopy(const TVolumeQuarantine& quarantine, THit& hit) {
+        const TDescriptor file(
+            ::open(hit.found->Mounted().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat information {};
+        if (file.Get() < 0 || ::fstat(file.Get(), &information) != 0 || !S_ISREG(information.st_mode) ||
+            !(TFileIdentity::Of(information) == hit.found->Identity())) {
+            hit.notCopied = TErase::Replaced;
+            return;
+        }
+        TQuarantineRecord record = RecordOf(hit, file.Get());
+        TQuarantineFault fault = TQuarantineFault::None;
+        if (!quarantine.Keep(file.Get(), record, fault)) {
+            hit.notCopied = TErase::Refused;
+            hit.notCopiedNote.why = CopyNotKeptReason(fault);
+            return;
+        }
+        hit.copyId = record.Id;
+        hit.copied = {record.Size, record.Sha256};
+    }
+
+    // The values to remove: those that launch a file whose copy is kept, or every one
+    // matched when no copies are kept.
+    std::vector<const TStartupValue*> ValuesToRemove() const {
+        std::set<const TStartupValue*> launchingKept;
+        for (const THit& hit : hits_) {
+            if (!hit.notCopied) {
+                launchingKept.insert(hit.values.begin(), hit.values.end());
+            }
+        }
+        std::vector<const TStartupValue*> values;
+        for (const TStartupValue* value : matched_) {
+            if (launchingKept.contains(value)) {
+                values.push_back(value);
+            }
+        }
+        return values;
+    }
+
     // Removes the values from the hive in one change and reports each; false when the
     // hive stays as it was.
-    bool RemoveValues() {
+    bool RemoveValues(const std::vector<const TStartupValue*>& values) {
+        if (values.empty()) {
+            return true;
+        }
         TValueRemovals removals;
-        for (const TStartupValue* value : matched_) {
+        for (const TStartupValue* value : values) {
             removals[value->key].insert(value->handle);
         }
         const std::uint64_t maxSize =
@@ -258,8 +355,8 @@ class TOfflineSweep {
         if (!backup.empty()) {
             Say(HiveBackupLine(backup));
         }
-        tally_.removed = removed ? static_cast<int>(matched_.size()) : 0;
-        for (const TStartupValue* value : matched_) {
+        tally_.removed = removed ? static_cast<int>(values.size()) : 0;
+        for (const TStartupValue* value : values) {
             Say(ValueLine(*value) + RemovalOutcome(removed, why));
         }
         return removed;

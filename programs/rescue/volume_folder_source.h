@@ -34,6 +34,8 @@ class TVolumeFile : public TOpenedFile {
         return std::make_unique<TVolumeFile>(mounted_, identity_, forErase_);
     }
     const std::filesystem::path& Mounted() const { return mounted_; }
+    // What the file was when it was scanned.
+    const TFileIdentity& Identity() const { return identity_; }
     // Has Erase keep a copy through `keep` first, and erase only once it is whole.
     void KeepCopyBeforeErase(TKeepCopy keep) { keep_ = std::move(keep); }
     // What the last Erase added to its outcome.

@@ -116,8 +116,9 @@ TEST_F(RescueTest, OnNtfsAFileHoldingNoClusterIsNotReadAndEveryFileHoldingDataIs
 }
 
 // A full disk: on a 16 MiB volume an infected file of 9 MiB leaves no room for its copy.
-// The file stays, nothing is left in the quarantine, and the run ends with 3.
-TEST_F(RescueTest, OnAFullDiskNoCopyFitsAndTheFileStays) {
+// The file stays, and so does the value that launches it (removed, it could not be put
+// back), nothing is left in the quarantine, and the run ends with 3.
+TEST_F(RescueTest, OnAFullDiskNoCopyFitsAndTheFileAndItsValueStay) {
     if (const std::string why = NtfsUnavailable(); !why.empty()) {
         GTEST_SKIP() << why;
     }
@@ -126,11 +127,12 @@ TEST_F(RescueTest, OnAFullDiskNoCopyFitsAndTheFileStays) {
     std::string bytes(kInfectedBytes);
     bytes.resize(9 << 20, 'x');  // written whole: its clusters are allocated
     const fs::path file = Plant("Windows/Temp/w.exe", bytes);
-    PlantHive({{kRunKey, {{"W", 1, RegistryString("C:\\WINDOWS\\Temp\\w.exe")}}}});
+    const fs::path hive = PlantHive({{kRunKey, {{"W", 1, RegistryString("C:\\WINDOWS\\Temp\\w.exe")}}}});
 
     const TToolRun cleaning = Rescue({"--clean", root.string()});
 
     EXPECT_EQ(cleaning.exitCode, 3) << cleaning.out << cleaning.err;
+    EXPECT_EQ(HiveListing(hive, kRunKey).out, "\"W\"=\"C:\\\\WINDOWS\\\\Temp\\\\w.exe\"\n");
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(fs::file_size(file), 9u << 20);
     EXPECT_NE(cleaning.out.find("disque plein"), std::string::npos) << cleaning.out;

@@ -137,6 +137,12 @@ TToolRun RunKilledAtFirstErase(const fs::path& program, const std::vector<fs::pa
         if (call.number == SYS_mkdirat && kQuarantineFolders.contains(call.Text(1))) {
             return TTraceNext::Go;
         }
+        // Nor is putting a copy's record in place under its name: the copies are kept
+        // before anything changes.
+        if (call.number == SYS_renameat2 && call.Text(1).starts_with(".") &&
+            call.Text(1).ends_with(".nouvelle")) {
+            return TTraceNext::Go;
+        }
         return IsEraseStep(call.number) ? TTraceNext::Kill : TTraceNext::Go;
     });
 }
