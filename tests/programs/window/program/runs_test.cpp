@@ -1,8 +1,16 @@
 // A whole detection and a whole cleaning, started from the real program's main window,
 // on infected files planted in the four folders and start-up values naming them; and
 // clicks on other buttons during a detection, which start nothing.
+#include <shlobj.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
 #include "fixture.h"
 #include "planted_files.h"
+#include "quarantine_record.h"
 
 namespace programtest {
 namespace {
@@ -68,6 +76,71 @@ TEST(ProgramRuns, DetectionListsAndChangesNothingThenCleaningErasesTheFilesAndTh
     EXPECT_FALSE(startB.Exists());
     EXPECT_TRUE(Exists(clean));
     EXPECT_TRUE(startClean.Exists()) << "a value naming a clean file stays";
+    EXPECT_TRUE(program.Running());
+}
+
+// The machine's quarantine folder, emptied.
+std::filesystem::path EmptyQuarantine() {
+    PWSTR known = nullptr;
+    if (FAILED(SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, &known))) {
+        return {};
+    }
+    const std::filesystem::path programData(known);
+    CoTaskMemFree(known);
+    std::filesystem::remove_all(programData / "Brindlecove");
+    return programData / "Brindlecove" / "Scourwell" / "Quarantaine";
+}
+
+// The records kept in `folder`, by the original path each names.
+std::map<std::wstring, TQuarantineRecord> KeptRecords(const std::filesystem::path& folder) {
+    std::map<std::wstring, TQuarantineRecord> records;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".fiche") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+        const TParsedRecord parsed = ParsedRecord(bytes);
+        if (parsed.Record) {
+            records[parsed.Record->OriginalPath] = *parsed.Record;
+        }
+    }
+    return records;
+}
+
+// A cleaning keeps a copy of each file, with the value it removed, before it erases it;
+// what the window says is unchanged.
+TEST(ProgramRuns, ACleaningKeepsACopyOfEachFileAndItsValueBeforeItErasesThem) {
+    runstest::WriteSignatureFile();
+    const std::filesystem::path quarantine = EmptyQuarantine();
+    runstest::TPlantedFiles files;
+    const std::wstring withValue = files.Plant(Folder::System32, L"scourwell-kept-a.exe", true);
+    const std::wstring alone = files.Plant(Folder::Temp, L"scourwell-kept-b.exe", true);
+    runstest::TAutorunValue start(L"ScourwellKeptA", L"\"" + withValue + L"\"");
+    MovePointerAway();
+    Program program;
+
+    const std::wstring cleaning =
+        RunFromMainWindow(program, L"&Nettoyage", kCleaningCaption, L"&Nettoyer", L"Nettoyage terminé.");
+
+    EXPECT_NE(cleaning.find(L"Virus Test.Ver-É trouvé dans " + withValue +
+                            L"\r\n( fichier contaminé supprimé - clé autorun registry supprimée) \r\n\r\n"),
+              std::wstring::npos)
+        << Narrow(cleaning);
+    EXPECT_FALSE(Exists(withValue));
+    EXPECT_FALSE(Exists(alone));
+    EXPECT_FALSE(start.Exists());
+    const std::map<std::wstring, TQuarantineRecord> kept = KeptRecords(quarantine);
+    ASSERT_EQ(kept.count(withValue), 1u) << Narrow(cleaning);
+    ASSERT_EQ(kept.count(alone), 1u);
+    const TQuarantineRecord& record = kept.at(withValue);
+    EXPECT_EQ(record.Cleaner, "Scourwell");
+    EXPECT_EQ(record.SignatureName, "Test.Ver-\xC3\x89");
+    ASSERT_EQ(record.Values.size(), 1u);
+    EXPECT_EQ(record.Values[0].Name, L"ScourwellKeptA");
+    EXPECT_TRUE(kept.at(alone).Values.empty());
+    EXPECT_TRUE(std::filesystem::exists(quarantine / (record.Id + ".donnees")));
     EXPECT_TRUE(program.Running());
 }
 
