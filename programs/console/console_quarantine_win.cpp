@@ -6,7 +6,7 @@
 
 #include "cleaner_exit.h"
 #include "console_run_win.h"
-
+#include "copy_texts_win.h"
 #include "printable_text.h"
 #include "quarantine_id.h"
 #include "quarantine_store_win.h"
@@ -15,56 +15,6 @@
 #include "wide_text.h"
 
 namespace {
-
-std::wstring Widened(const std::string& ascii) {
-    return std::wstring(ascii.begin(), ascii.end());
-}
-
-// The folder as an administrator reads it, without the \\?\ the system gives.
-std::wstring Shown(const std::wstring& path) {
-    return PrintedName(path.starts_with(L"\\\\?\\") ? path.substr(4) : path);
-}
-
-std::wstring RefusalWords(const TQuarantineOpening& opening) {
-    switch (opening.refusal) {
-        case TQuarantineRefusal::NoProgramData:
-            return L"le système ne dit pas où est ProgramData";
-        case TQuarantineRefusal::Failed:
-            return L"dossier impossible à créer ou à ouvrir : " + Shown(opening.step) + L", " +
-                   PrintedName(SystemMessage(opening.error));
-        case TQuarantineRefusal::Link:
-            return L"un lien : " + Shown(opening.step);
-        case TQuarantineRefusal::NotAFolder:
-            return L"un fichier à la place d'un dossier : " + Shown(opening.step);
-        case TQuarantineRefusal::Elsewhere:
-            return L"un dossier qui mène ailleurs : " + Shown(opening.step);
-        case TQuarantineRefusal::ForeignOwner:
-            return L"un dossier qui appartient à un autre compte : " + Shown(opening.step);
-        case TQuarantineRefusal::NotTightened:
-            return L"un dossier ouvert à d'autres comptes, impossible à refermer : " + Shown(opening.step);
-    }
-    return L"raison inconnue";
-}
-
-std::wstring KeepFaultWords(TKeepFault fault) {
-    switch (fault) {
-        case TKeepFault::Random:
-            return L"le système n'a pas donné d'octets aléatoires";
-        case TKeepFault::Clock:
-            return L"l'horloge n'a pas donné de date";
-        case TKeepFault::Write:
-            return L"la copie n'a pas pu être écrite en entier (disque plein ?)";
-        case TKeepFault::Read:
-            return L"le fichier n'a pas pu être lu jusqu'au bout";
-        case TKeepFault::Large:
-            return L"le fichier dépasse 1 Gio, ce que la quarantaine garde en tout";
-        case TKeepFault::Record:
-            return L"sa fiche ne peut pas être écrite (chemin ou valeur hors des règles)";
-        case TKeepFault::None:
-            break;
-    }
-    return L"échec inconnu";
-}
 
 // A time as Windows keeps it, as "2026-12-18 04:15:30 UTC".
 std::wstring UtcText(std::uint64_t ticks) {
@@ -97,38 +47,34 @@ std::wstring ValueLine(const TRemovedValue& value) {
 }
 
 std::wstring RecordFaultWords(const TStoredRecord& stored) {
-    return stored.missing ? L"fiche absente ou illisible"
-                          : L"fiche refusée (faute " + std::to_wstring(static_cast<int>(stored.fault)) + L")";
+    if (stored.missing) {
+        return L"fiche absente ou illisible";
+    }
+    switch (stored.fault) {
+        case TRecordFault::TooLarge:
+            return L"fiche refusée : plus grande que toute fiche";
+        case TRecordFault::NotARecord:
+        case TRecordFault::UnknownVersion:
+            return L"fiche refusée : pas une fiche que ce programme connaît";
+        case TRecordFault::Cut:
+        case TRecordFault::Damaged:
+            return L"fiche refusée : coupée ou abîmée";
+        case TRecordFault::BadId:
+            return L"fiche refusée : elle nomme une autre copie";
+        case TRecordFault::BadPath:
+        case TRecordFault::BadKey:
+            return L"fiche refusée : elle nomme un chemin ou une clé où aucun nettoyage ne supprime rien";
+        default:
+            return L"fiche refusée : un champ hors des règles";
+    }
 }
 
 }  // namespace
 
-std::wstring QuarantineRefusedText(const TQuarantineOpening& opening) {
-    return L"Aucun fichier ne sera supprimé : la quarantaine ne peut pas recevoir leurs copies (" +
-           RefusalWords(opening) + L") ; /sans-copie supprime sans copie.";
-}
-
-std::wstring CopyPrunedText(const std::string& id) {
-    return L"Copie retirée de la quarantaine (gardée depuis plus de 90 jours, ou au-delà de 1 Gio en tout) "
-           L": " +
-           Widened(id);
-}
-
-std::wstring HitCopyText(const THitCopy& copy) {
-    if (!copy.id.empty()) {
-        return L"\rCopie gardée dans la quarantaine : " + Widened(copy.id);
-    }
-    if (copy.fault != TKeepFault::None) {
-        return L"\rFichier laissé en place : sa copie n'a pas pu être gardée (" + KeepFaultWords(copy.fault) +
-               L")";
-    }
-    return {};
-}
-
 int ListCopies(TConsoleText& out) {
     TQuarantineOpening opening = OpenQuarantineFolder();
     if (!opening.folder) {
-        out.Write(L"Quarantaine illisible (" + RefusalWords(opening) + L").\n");
+        out.Write(L"Quarantaine illisible (" + QuarantineRefusalWords(opening) + L").\n");
         return kExitNotChecked;
     }
     const TQuarantineStore store(std::move(*opening.folder));
@@ -146,12 +92,12 @@ int ListCopies(TConsoleText& out) {
     for (const TKeptEntry& entry : *entries) {
         const TStoredRecord stored = store.ReadRecord(entry.Id);
         if (!stored.record) {
-            out.Write(L"\n" + Widened(entry.Id) + L" : " + RecordFaultWords(stored) + L"\n");
+            out.Write(L"\n" + CopyIdText(entry.Id) + L" : " + RecordFaultWords(stored) + L"\n");
             code = kExitNotChecked;
             continue;
         }
         const TQuarantineRecord& record = *stored.record;
-        out.Write(L"\n" + Widened(record.Id) + L"  " + UtcText(record.KeptAt) + L"  " +
+        out.Write(L"\n" + CopyIdText(record.Id) + L"  " + UtcText(record.KeptAt) + L"  " +
                   PrintedName(Utf8ToWideKeepingBytes(record.SignatureName)) + L"  " +
                   std::to_wstring(record.Size) + L" octets  " +
                   PrintedName(Utf8ToWideKeepingBytes(record.Cleaner)) + L"\n  " +
@@ -195,14 +141,14 @@ int RestoreCopy(const TConsoleOptions& options, TRunLines& lines) {
     const std::string id(options.restore->begin(), options.restore->end());  // an identifier: ASCII
     TQuarantineOpening opening = OpenQuarantineFolder();
     if (!opening.folder) {
-        lines.Write(L"Quarantaine illisible (" + RefusalWords(opening) + L").\n");
+        lines.Write(L"Quarantaine illisible (" + QuarantineRefusalWords(opening) + L").\n");
         return kExitNotChecked;
     }
     const TQuarantineStore store(std::move(*opening.folder));
     const TStoredRecord stored = store.ReadRecord(id);
     std::unique_ptr<TByteSource> copy = store.OpenCopy(id);
     if (!stored.record || !copy) {
-        lines.Write(L"Copie " + Widened(id) + L" : " +
+        lines.Write(L"Copie " + CopyIdText(id) + L" : " +
                     (stored.record ? std::wstring(L"copie absente ou illisible") : RecordFaultWords(stored)) +
                     L".\n");
         return kExitNotChecked;
@@ -216,11 +162,11 @@ int RestoreCopy(const TConsoleOptions& options, TRunLines& lines) {
         }
         const TFileRestore written = RestoreFileInto(record, *copy, *folder);
         if (written.outcome != TRestoreOutcome::Restored) {
-            lines.Write(L"Copie " + Widened(id) + L" non écrite : " + PrintedName(written.path) + L" (" +
+            lines.Write(L"Copie " + CopyIdText(id) + L" non écrite : " + PrintedName(written.path) + L" (" +
                         OutcomeWords(written.outcome, written.error, written.fault) + L")\n");
             return kExitNotChecked;
         }
-        lines.Write(L"Copie " + Widened(id) + L" écrite pour analyse, sans valeur de démarrage : " +
+        lines.Write(L"Copie " + CopyIdText(id) + L" écrite pour analyse, sans valeur de démarrage : " +
                     PrintedName(written.path) + L"\nLa copie reste dans la quarantaine.\n");
         return kExitNothingFound;
     }
@@ -243,11 +189,11 @@ int RestoreCopy(const TConsoleOptions& options, TRunLines& lines) {
                     L"\n");
     }
     if (!whole) {
-        lines.Write(L"La copie " + Widened(id) + L" reste dans la quarantaine.\n");
+        lines.Write(L"La copie " + CopyIdText(id) + L" reste dans la quarantaine.\n");
         return kExitNotChecked;
     }
     copy.reset();  // closed, so that its file can go
     store.Remove(id);
-    lines.Write(L"Copie " + Widened(id) + L" retirée de la quarantaine.\n");
+    lines.Write(L"Copie " + CopyIdText(id) + L" retirée de la quarantaine.\n");
     return kExitNothingFound;
 }

@@ -7,7 +7,7 @@
 
 #include "extended_path_win.h"
 #include "folders_win.h"
-#include "console_quarantine_win.h"
+#include "copy_texts_win.h"
 #include "grown_answer_win.h"
 #include "kept_cleaning_win.h"
 #include "printable_text.h"

@@ -131,6 +131,30 @@ TEST_F(CleanerQuarantineTest, ARestoreNeverReplacesWhatIsNowThereAndKeepsTheCopy
     fs::remove(system32File);
 }
 
+// A record cut short is read as a stranger's: named in the listing, never put back.
+TEST_F(CleanerQuarantineTest, ARecordCutShortIsNamedAndNothingIsPutBackFromIt) {
+    const TCleanerRun cleaning = RunCleaner({L"/nettoyer", VouchedSignatures()});
+    const std::string id = CopyIdOf(cleaning.output, system32File);
+    const std::string other = CopyIdOf(cleaning.output, tempFile);
+    ASSERT_EQ(id.size(), 24u) << cleaning.output;
+    const fs::path record = QuarantineFolder() / (id + ".fiche");
+    fs::resize_file(record, fs::file_size(record) - 10);
+
+    const TCleanerRun listing = RunCleaner({L"/quarantaine"});
+    const TCleanerRun restore = RunCleaner({L"/restaurer:" + std::wstring(id.begin(), id.end())});
+
+    EXPECT_EQ(listing.exitCode, 2u) << listing.output;
+    EXPECT_TRUE(
+        Contains(listing.output, std::wstring(id.begin(), id.end()) + L" : fiche refusée : coupée ou abîmée"))
+        << listing.output;
+    EXPECT_TRUE(Contains(listing.output, tempFile)) << "the other copy is listed all the same\n"
+                                                    << listing.output;
+    EXPECT_EQ(restore.exitCode, 2u) << restore.output;
+    EXPECT_FALSE(fs::exists(system32File));
+    EXPECT_TRUE(fs::exists(QuarantineFolder() / (id + ".donnees")));
+    EXPECT_EQ(other.size(), 24u);
+}
+
 TEST_F(CleanerQuarantineTest, ACopyWrittenForAnalysisLeavesTheCopyAndTheRegistryAlone) {
     const std::string bytes = FileBytes(tempFile);
     const TCleanerRun cleaning = RunCleaner({L"/nettoyer", VouchedSignatures()});
