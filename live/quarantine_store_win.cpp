@@ -8,6 +8,7 @@
 #include <span>
 
 #include "extended_path_win.h"
+#include "handle_sink_win.h"
 #include "opened_file_win.h"
 #include "owned_handle_win.h"
 #include "quarantine_id.h"
@@ -32,8 +33,7 @@ class TNewFile {
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)) {}
     ~TNewFile() {
         if (file_.Valid() && !kept_) {
-            FILE_DISPOSITION_INFO gone{TRUE};
-            SetFileInformationByHandle(file_.Get(), FileDispositionInfo, &gone, sizeof gone);
+            Discard(file_.Get());
         }
     }
     TNewFile(const TNewFile&) = delete;
@@ -58,26 +58,6 @@ class TNewFile {
   private:
     TOwnedHandle file_;
     bool kept_ = false;
-};
-
-class THandleSink : public TByteSink {
-  public:
-    explicit THandleSink(HANDLE file) : file_(file) {}
-    bool Write(std::span<const std::uint8_t> bytes) override {
-        while (!bytes.empty()) {
-            const auto request = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
-            DWORD written = 0;
-            if (!WriteFile(file_, bytes.data(), request, &written, nullptr) || written == 0) {
-                return false;
-            }
-            bytes = bytes.subspan(written);
-        }
-        return true;
-    }
-    bool Flush() override { return FlushFileBuffers(file_) != 0; }
-
-  private:
-    HANDLE file_;
 };
 
 class THandleSource : public TByteSource {

@@ -8,6 +8,7 @@
 
 #include "extended_path_win.h"
 #include "grown_answer_win.h"
+#include "handle_sink_win.h"
 #include "kept_places.h"
 #include "opened_file_win.h"
 #include "owned_handle_win.h"
@@ -95,48 +96,6 @@ std::optional<TFileRestore> OpenPlainFolder(const std::wstring& extended, const 
         }
     }
     return std::nullopt;
-}
-
-// Writes what it is given to a file open for writing, keeping the system's code of the
-// first write or flush it refused.
-class THandleSink : public TByteSink {
-  public:
-    explicit THandleSink(HANDLE file) : file_(file) {}
-
-    bool Write(std::span<const std::uint8_t> bytes) override {
-        while (!bytes.empty()) {
-            const DWORD count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
-            DWORD written = 0;
-            if (!WriteFile(file_, bytes.data(), count, &written, nullptr)) {
-                return Refused(GetLastError());
-            }
-            if (written == 0) {
-                return Refused(ERROR_WRITE_FAULT);
-            }
-            bytes = bytes.subspan(written);
-        }
-        return true;
-    }
-
-    bool Flush() override { return FlushFileBuffers(file_) || Refused(GetLastError()); }
-
-    DWORD Error() const { return error_; }
-
-  private:
-    bool Refused(DWORD error) {
-        error_ = error;
-        return false;
-    }
-
-    HANDLE file_;
-    DWORD error_ = ERROR_WRITE_FAULT;
-};
-
-// Deletes the file made, through its handle, once it is closed: it is open with the
-// right to delete it and shared with nobody, so nobody else holds it.
-void Discard(HANDLE file) {
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 // A time of the record as the system takes it, or null to leave it as it is: 0 says
