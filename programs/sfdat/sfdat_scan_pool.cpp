@@ -4,8 +4,11 @@
 
 namespace {
 
-// Files pending per thread: enough that a thread finds its next file at once.
-constexpr std::size_t kPendingPerThread = 4;
+// Files pending per thread: enough that a thread finds its next file at once, and that
+// the thread printing sleeps once for many files. Each wake-up of a sleeping thread
+// costs tens of microseconds on a virtual machine; once per file, that was a fifth of
+// the scan's time on two cores.
+constexpr std::size_t kPendingPerThread = 16;
 
 }  // namespace
 
@@ -46,7 +49,7 @@ void TScanPool::Add(const std::filesystem::path& path, std::string_view reason) 
         if (window_.size() < limit_) {
             break;
         }
-        slotDone_.wait(lock);
+        WaitForReady(lock);
     }
     TSlot& slot = window_.emplace_back();
     slot.path = path;
@@ -66,7 +69,7 @@ void TScanPool::Finish() {
         if (window_.empty()) {
             return;
         }
-        slotDone_.wait(lock);
+        WaitForReady(lock);
     }
 }
 
@@ -84,6 +87,22 @@ void TScanPool::ReportReady(std::unique_lock<std::mutex>& lock) {
         report_(slot.path, slot.outcome);
         lock.lock();
     }
+}
+
+// Half a window's worth of answers ready at its front, or all that are pending: the
+// reporter sleeps until then, so that it is woken once per batch, not once per file.
+bool TScanPool::EnoughReady() const {
+    std::size_t ready = 0;
+    while (ready < window_.size() && window_[ready].done) {
+        ++ready;
+    }
+    return ready == window_.size() || ready >= limit_ / 2;
+}
+
+void TScanPool::WaitForReady(std::unique_lock<std::mutex>& lock) {
+    reporterWaiting_ = true;
+    slotDone_.wait(lock, [this] { return EnoughReady(); });
+    reporterWaiting_ = false;
 }
 
 // Takes the next slot in the walk's order; one that came with its reason is only
@@ -108,7 +127,9 @@ void TScanPool::Work(const TFileScan& scan) {
             slot.outcome = std::move(outcome);
             slot.thrown = thrown;
             slot.done = true;
-            slotDone_.notify_one();
+            if (reporterWaiting_ && EnoughReady()) {
+                slotDone_.notify_one();
+            }
         } else if (closing_) {
             return;
         } else {

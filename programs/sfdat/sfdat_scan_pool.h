@@ -56,6 +56,8 @@ class TScanPool {
     // Hands the finished slots at the front to `report_`, without the lock held.
     void ReportReady(std::unique_lock<std::mutex>& lock);
     void Stop();
+    bool EnoughReady() const;
+    void WaitForReady(std::unique_lock<std::mutex>& lock);
 
     TOutcomeReport report_;
     std::size_t limit_;
@@ -65,5 +67,6 @@ class TScanPool {
     std::deque<TSlot> window_;  // in the walk's order
     std::size_t taken_ = 0;     // slots of window_ handed to a thread
     bool closing_ = false;
+    bool reporterWaiting_ = false;
     std::vector<std::thread> threads_;
 };
