@@ -16,6 +16,10 @@
 #include <filesystem>
 #include <memory>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 // The size of one read; one block of it is all the memory a scan holds.
 inline constexpr std::size_t kToolReadBlockSize = std::size_t{1} << 20;
 
@@ -32,6 +36,11 @@ class TFileScanner {
 #endif
 
   private:
+#ifndef _WIN32
+    // ScanOpen, once `file` holds what fstat(2) says of it.
+    bool ScanOpened(int fd, const struct stat& file, TVirusInfo& info);
+#endif
+
     // A whole block, the bytes carried in front of it, and room to align it.
     static constexpr std::size_t kBufferSize = kCarriedBytes + 64 + kToolReadBlockSize;
 

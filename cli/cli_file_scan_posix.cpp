@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -24,18 +25,33 @@ ssize_t ReadSome(int fd, std::uint8_t* into, std::size_t size) {
 }
 
 // Reads from the file's position until its end, or `length` bytes; false on a failed
-// read. `ended` tells whether the file ended first.
-bool ReadAndMatch(int fd, TMatchStream& stream, std::uint64_t length, bool& ended) {
+// read. `ended` tells whether the file ended first. `sizeLeft`, when known, is what the
+// file's size says is left to read: a read that comes back short exactly there is
+// taken as the end, which spares one more read to hear it for every file. Where more
+// comes than the size said (a file that grew, or one whose size tells nothing) the
+// reading goes on to the end the reads give.
+bool ReadAndMatch(int fd, TMatchStream& stream, std::uint64_t length, bool& ended,
+                  std::optional<std::uint64_t> sizeLeft = std::nullopt) {
     while (length > 0) {
-        const std::size_t want = std::min(kToolReadBlockSize, stream.Room());
-        const ssize_t got =
-            ReadSome(fd, stream.Block(), static_cast<std::size_t>(std::min<std::uint64_t>(length, want)));
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(length, std::min(kToolReadBlockSize, stream.Room())));
+        const ssize_t got = ReadSome(fd, stream.Block(), want);
         if (got <= 0) {
             ended = got == 0;
             return got == 0;
         }
-        stream.Match(static_cast<std::size_t>(got));
-        length -= static_cast<std::uint64_t>(got);
+        const auto read = static_cast<std::size_t>(got);
+        stream.Match(read);
+        length -= read;
+        if (sizeLeft && read > *sizeLeft) {
+            sizeLeft.reset();
+        } else if (sizeLeft) {
+            *sizeLeft -= read;
+            if (*sizeLeft == 0 && read < want) {
+                ended = true;
+                return true;
+            }
+        }
     }
     return true;
 }
@@ -83,8 +99,14 @@ bool ScanExtents(int fd, off_t size, TMatchStream& stream, bool& fallBack) {
 }  // namespace
 
 bool TFileScanner::Scan(const std::filesystem::path& path, TVirusInfo& info) {
-    const TDescriptor file(OpenToRead(path.c_str()));
-    return file.Get() >= 0 && ScanOpen(file.Get(), info);
+    struct stat file {};
+    const TDescriptor opened(OpenToRead(path.c_str(), &file));
+    return opened.Get() >= 0 && ScanOpened(opened.Get(), file, info);
+}
+
+bool TFileScanner::ScanOpen(int fd, TVirusInfo& info) {
+    struct stat file {};
+    return ::fstat(fd, &file) == 0 && ScanOpened(fd, file, info);
 }
 
 // A regular file that holds fewer blocks than its size asks for has holes: those are
@@ -93,12 +115,11 @@ bool TFileScanner::Scan(const std::filesystem::path& path, TVirusInfo& info) {
 // which does not say, a file that holds no cluster at all is matched as zeros
 // (Ntfs3gHoldsNoCluster gives the rule) and one that holds some is read whole.
 // Everything else is read from start to end.
-bool TFileScanner::ScanOpen(int fd, TVirusInfo& info) {
+bool TFileScanner::ScanOpened(int fd, const struct stat& file, TVirusInfo& info) {
     TMatchStream stream(LoadedSignatures(), {buffer_.get(), kBufferSize});
-    struct stat file {};
-    const bool sparse =
-        ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
-        static_cast<std::uint64_t>(file.st_blocks) * 512 < static_cast<std::uint64_t>(file.st_size);
+    const bool regular = S_ISREG(file.st_mode);
+    const bool sparse = regular && static_cast<std::uint64_t>(file.st_blocks) * 512 <
+                                       static_cast<std::uint64_t>(file.st_size);
     if (sparse && Ntfs3gHoldsNoCluster(fd, file)) {
         stream.MatchZeros(static_cast<std::uint64_t>(file.st_size));
         stream.Report(info);
@@ -108,8 +129,13 @@ bool TFileScanner::ScanOpen(int fd, TVirusInfo& info) {
     if (sparse && !ScanExtents(fd, file.st_size, stream, fallBack)) {
         return false;
     }
+    // The whole size, wherever the reading starts: more than is left never ends it early.
+    std::optional<std::uint64_t> sizeLeft;
+    if (regular && file.st_size >= 0) {
+        sizeLeft = static_cast<std::uint64_t>(file.st_size);
+    }
     bool ended = false;
-    if (fallBack && !ReadAndMatch(fd, stream, UINT64_MAX, ended)) {
+    if (fallBack && !ReadAndMatch(fd, stream, UINT64_MAX, ended, sizeLeft)) {
         return false;
     }
     stream.Report(info);

@@ -19,17 +19,27 @@ int OpenQuietlyAt(int at, const char* name, int flags) {
     return ::openat(at, name, flags);
 }
 
-int OpenToRead(const char* path) {
+int OpenToRead(const char* path, struct stat* opened) {
     const int fd = OpenQuietly(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return -1;
     }
     struct stat info {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         ::close(fd);
         return -1;
+    }
+    // O_NONBLOCK changes nothing for a regular file's reads: only what can run dry
+    // (a pipe, a device) needs it cleared, and the two calls are spared for every file.
+    if (!S_ISREG(info.st_mode)) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    if (opened != nullptr) {
+        *opened = info;
     }
     return fd;
 }
