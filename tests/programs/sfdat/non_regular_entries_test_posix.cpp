@@ -75,4 +75,27 @@ TEST_F(SfdatTest, FileNamesWithControlCharactersStayOnOneLine) {
                            "new\\x0Aline.com: Mz FOUND\n");
 }
 
+// /proc/self/cmdline calls itself a regular file of size 0, yet holds the scanning
+// process's arguments: a file is read to the end its reads give, never only as far as
+// its size says. The marker reaches the file as a target that does not exist.
+TEST_F(SfdatTest, AFileWhoseSizeSaysLessThanItHoldsIsReadToItsEnd) {
+    const std::string marker = "no-file-named-like-this-7f3a";
+    std::string hex;
+    for (const char c : marker) {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        hex += kHex[static_cast<unsigned char>(c) >> 4];
+        hex += kHex[static_cast<unsigned char>(c) & 15];
+    }
+    const auto signatures = BuildSignatures("Marker\t" + hex + "\n");
+    const std::filesystem::path cmdline = "/proc/self/cmdline";
+    const std::filesystem::path absent = folder / marker;
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(threads);
+        const TToolRun run = Sfdat({"scan", "-p", threads, signatures, cmdline, absent});
+        EXPECT_EQ(run.out,
+                  ScanLine(cmdline, "Marker FOUND") + ScanLine(absent, "ERROR no such file or folder"));
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
 }  // namespace
