@@ -4,19 +4,22 @@
 
 namespace {
 
-// Files pending per thread: enough that a thread finds its next file at once, and that
-// the thread printing sleeps once for many files. Each wake-up of a sleeping thread
-// costs tens of microseconds on a virtual machine; once per file, that was a fifth of
-// the scan's time on two cores.
-constexpr std::size_t kPendingPerThread = 16;
+// Files pending per thread: enough that the helpers go on while the walking thread
+// scans a large file itself (it adds no file meanwhile), and that a thread that waits
+// is woken once for many files. Each wake-up of a sleeping thread costs tens of
+// microseconds on a virtual machine; once per file, that was a fifth of the scan's time
+// on two cores. A pending file costs its name and its answer, never a block.
+constexpr std::size_t kPendingPerThread = 256;
+// Files that wait for a thread before a sleeping helper is woken for them.
+constexpr std::size_t kWakeBatch = 16;
 
 }  // namespace
 
 TScanPool::TScanPool(unsigned threads, const TFileScanMaker& makeScan, TOutcomeReport report)
-    : report_(std::move(report)), limit_(kPendingPerThread * threads) {
+    : report_(std::move(report)), limit_(kPendingPerThread * threads), ownScan_(makeScan()) {
     threads_.reserve(threads);
     try {
-        for (unsigned i = 0; i < threads; ++i) {
+        for (unsigned i = 1; i < threads; ++i) {
             threads_.emplace_back([this, scan = makeScan()] { Work(scan); });
         }
     } catch (...) {
@@ -49,7 +52,9 @@ void TScanPool::Add(const std::filesystem::path& path, std::string_view reason) 
         if (window_.size() < limit_) {
             break;
         }
-        WaitForReady(lock);
+        if (!ScanNext(ownScan_, lock)) {
+            WaitForReady(lock);
+        }
     }
     TSlot& slot = window_.emplace_back();
     slot.path = path;
@@ -58,18 +63,25 @@ void TScanPool::Add(const std::filesystem::path& path, std::string_view reason) 
         slot.done = true;  // nothing for a thread to do
         return;
     }
+    const bool batchReady = window_.size() - taken_ >= kWakeBatch;
     lock.unlock();
-    workReady_.notify_one();
+    if (batchReady) {
+        workReady_.notify_one();
+    }
 }
 
 void TScanPool::Finish() {
     std::unique_lock lock(mutex_);
+    walked_ = true;
+    workReady_.notify_all();
     for (;;) {
         ReportReady(lock);
         if (window_.empty()) {
             return;
         }
-        WaitForReady(lock);
+        if (!ScanNext(ownScan_, lock)) {
+            WaitForReady(lock);
+        }
     }
 }
 
@@ -105,35 +117,45 @@ void TScanPool::WaitForReady(std::unique_lock<std::mutex>& lock) {
     reporterWaiting_ = false;
 }
 
-// Takes the next slot in the walk's order; one that came with its reason is only
-// passed over. A slot stays in window_ until done, so its reference holds meanwhile.
+// Takes the next slot in the walk's order and scans it; false when none is left to take.
+// One that came with its reason is only passed over. A slot stays in window_ until
+// done, so its reference holds while the lock is let go for the scan.
+bool TScanPool::ScanNext(const TFileScan& scan, std::unique_lock<std::mutex>& lock) {
+    while (taken_ < window_.size() && window_[taken_].done) {
+        ++taken_;
+    }
+    if (taken_ == window_.size()) {
+        return false;
+    }
+    TSlot& slot = window_[taken_++];
+    lock.unlock();
+    TFileOutcome outcome;
+    std::exception_ptr thrown;
+    try {
+        outcome = scan(slot.path);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    lock.lock();
+    slot.outcome = std::move(outcome);
+    slot.thrown = thrown;
+    slot.done = true;
+    if (reporterWaiting_ && EnoughReady()) {
+        slotDone_.notify_one();
+    }
+    return true;
+}
+
+// A helper that finds nothing to take sleeps until a batch of files waits, or the walk
+// has ended, so that a walk slower than the scans does not wake it for every file.
 void TScanPool::Work(const TFileScan& scan) {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        while (taken_ < window_.size() && window_[taken_].done) {
-            ++taken_;
-        }
-        if (taken_ < window_.size()) {
-            TSlot& slot = window_[taken_++];
-            lock.unlock();
-            TFileOutcome outcome;
-            std::exception_ptr thrown;
-            try {
-                outcome = scan(slot.path);
-            } catch (...) {
-                thrown = std::current_exception();
-            }
-            lock.lock();
-            slot.outcome = std::move(outcome);
-            slot.thrown = thrown;
-            slot.done = true;
-            if (reporterWaiting_ && EnoughReady()) {
-                slotDone_.notify_one();
-            }
-        } else if (closing_) {
-            return;
-        } else {
-            workReady_.wait(lock);
+    while (!closing_) {
+        if (!ScanNext(scan, lock)) {
+            workReady_.wait(lock, [this] {
+                const std::size_t waiting = window_.size() - taken_;
+                return closing_ || waiting >= kWakeBatch || (walked_ && waiting > 0);
+            });
         }
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // sfdat scan -p N: files scanned on N threads, each with its own TFileScanner (one
 // block of memory per thread), their answers handed back in the order the walk gave
-// the files. At most a few files per thread are between the walk and the printing,
-// so the memory held does not grow with the number or the size of the files.
+// the files. The thread that walks and prints is one of the N: it scans the next file
+// itself whenever it would otherwise wait, so that N threads share N cores. A bounded
+// number of files per thread lie between the walk and the printing, so the memory held
+// does not grow with the number or the size of the files.
 
 #include "bcs_signatures.h"
 
@@ -53,6 +55,7 @@ class TScanPool {
     };
 
     void Work(const TFileScan& scan);
+    bool ScanNext(const TFileScan& scan, std::unique_lock<std::mutex>& lock);
     // Hands the finished slots at the front to `report_`, without the lock held.
     void ReportReady(std::unique_lock<std::mutex>& lock);
     void Stop();
@@ -67,6 +70,8 @@ class TScanPool {
     std::deque<TSlot> window_;  // in the walk's order
     std::size_t taken_ = 0;     // slots of window_ handed to a thread
     bool closing_ = false;
+    bool walked_ = false;  // Finish called: every file has been added
     bool reporterWaiting_ = false;
+    TFileScan ownScan_;  // the calling thread's, used while it would otherwise wait
     std::vector<std::thread> threads_;
 };
