@@ -91,13 +91,17 @@ bool VisitFolder(const fs::path& folder,
     }
 }
 
-bool ListFolder(const fs::path& folder, std::vector<fs::directory_entry>& entries) {
-    const bool complete = VisitFolder(folder, [&](std::string_view name, TEntryKind) {
-        std::error_code error;
-        entries.emplace_back(folder / name, error);
+// The kind the listing gave, kept: no entry is looked up again to be sorted out.
+bool ListFolder(const fs::path& folder, std::vector<TListedEntry>& entries) {
+    const bool complete = VisitFolder(folder, [&](std::string_view name, TEntryKind kind) {
+        const TListedKind listed = kind == TEntryKind::File     ? TListedKind::File
+                                   : kind == TEntryKind::Folder ? TListedKind::Folder
+                                   : kind == TEntryKind::Link   ? TListedKind::Link
+                                                                : TListedKind::Other;
+        entries.push_back({folder / name, listed});
     });
-    std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
-        return a.path().filename().native() < b.path().filename().native();
+    std::sort(entries.begin(), entries.end(), [](const TListedEntry& a, const TListedEntry& b) {
+        return a.path.filename().native() < b.path.filename().native();
     });
     return complete;
 }

@@ -12,17 +12,19 @@ namespace fs = std::filesystem;
 using TVisit = std::function<void(const fs::path&, std::string_view)>;
 
 void WalkFolder(const fs::path& folder, bool recursive, const TVisit& visitFile) {
-    std::vector<fs::directory_entry> entries;
+    std::vector<TListedEntry> entries;
     if (!ListFolder(folder, entries)) {
         visitFile(folder, "cannot list the folder");
         return;
     }
-    for (const fs::directory_entry& entry : entries) {
+    for (const TListedEntry& entry : entries) {
         std::error_code error;
-        if (entry.is_regular_file(error)) {
-            visitFile(entry.path(), "");
-        } else if (recursive && entry.is_directory(error) && !IsLinkOrReparsePoint(entry.path())) {
-            WalkFolder(entry.path(), recursive, visitFile);
+        // A link to a file is scanned as the file; a link is never walked into.
+        if (entry.kind == TListedKind::File ||
+            (entry.kind == TListedKind::Link && fs::is_regular_file(entry.path, error))) {
+            visitFile(entry.path, "");
+        } else if (recursive && entry.kind == TListedKind::Folder && !IsLinkOrReparsePoint(entry.path)) {
+            WalkFolder(entry.path, recursive, visitFile);
         }
     }
 }

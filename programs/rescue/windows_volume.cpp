@@ -107,21 +107,20 @@ std::optional<fs::path> FindFile(const fs::path& folder, std::string_view name) 
 }
 
 std::optional<TInstallation> FindInstallation(const fs::path& root, std::string& why) {
-    std::vector<fs::directory_entry> entries;
+    std::vector<TListedEntry> entries;
     if (!ListFolder(root, entries)) {
         why = ReportPath(root) + " ne peut pas être lu (absent, pas un dossier, ou accès refusé)";
         return std::nullopt;
     }
     std::vector<TInstallation> found;
     std::vector<fs::path> withoutHive;
-    for (const fs::directory_entry& entry : entries) {
-        std::error_code error;
-        if (!fs::is_directory(entry.symlink_status(error))) {
+    for (const TListedEntry& entry : entries) {
+        if (entry.kind != TListedKind::Folder) {
             continue;
         }
-        for (const fs::path& config : FindAlong({entry.path()}, {"System32", "config"})) {
+        for (const fs::path& config : FindAlong({entry.path}, {"System32", "config"})) {
             if (const auto hive = FindFile(config, "SOFTWARE")) {
-                found.push_back({root, entry.path(), *hive, L""});
+                found.push_back({root, entry.path, *hive, L""});
             } else {
                 withoutHive.push_back(config);
             }
