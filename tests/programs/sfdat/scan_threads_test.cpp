@@ -14,7 +14,7 @@ constexpr std::string_view kSource =
 // The name of the test's file number `i`.
 std::string Numbered(int i) {
     std::string name("f");
-    name += std::to_string(100 + i);
+    name += std::to_string(10000 + i);
     return name += ".bin";
 }
 
@@ -32,16 +32,16 @@ TEST_F(SfdatTest, ScanOnSeveralThreadsPrintsWhatOneThreadPrints) {
     const std::string_view mz("\x4D\x5A\x90\x00", 4);
     const std::string_view cafe("\xCA\x01\xBA\xBE", 4);
     // A large file first and many small ones after it, so that later files finish
-    // before earlier ones; more files than even 8 threads keep pending.
+    // before earlier ones; more files than even 8 threads keep pending (256 each).
     // File i ends with Mz's bytes when i is a multiple of 3, else Cafe's when a multiple
     // of 5; one in ten lies in dir/sub, which the walk reaches after dir's last file.
     const auto verdict = [](int i) { return i % 3 == 0 ? "Mz FOUND" : i % 5 == 0 ? "Cafe FOUND" : "OK"; };
     std::string expected;
     std::string expectedInSub;
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 2100; ++i) {
         const bool inSub = i % 10 == 9;
         const std::size_t size =
-            i % 29 == 0 ? (std::size_t{3} << 20) + 17 : 100 + static_cast<std::size_t>(i) * 31;
+            i % 29 == 0 && i < 150 ? (std::size_t{3} << 20) + 17 : 100 + static_cast<std::size_t>(i) * 31;
         WriteFile((inSub ? "dir/sub/" : "dir/") + Numbered(i),
                   FileBytes(size, i % 3 == 0   ? mz
                                   : i % 5 == 0 ? cafe
