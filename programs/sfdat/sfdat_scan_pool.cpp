@@ -1,5 +1,6 @@
 #include "sfdat_scan_pool.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -10,8 +11,10 @@ namespace {
 // microseconds on a virtual machine; once per file, that was a fifth of the scan's time
 // on two cores. A pending file costs its name and its answer, never a block.
 constexpr std::size_t kPendingPerThread = 256;
-// Files that wait for a thread before a sleeping helper is woken for them.
+// Files that wait for a thread before a sleeping helper is woken for them, and answers
+// ready before the sleeping reporter is.
 constexpr std::size_t kWakeBatch = 16;
+constexpr std::size_t kReportBatch = 64;
 
 }  // namespace
 
@@ -52,9 +55,7 @@ void TScanPool::Add(const std::filesystem::path& path, std::string_view reason) 
         if (window_.size() < limit_) {
             break;
         }
-        if (!ScanNext(ownScan_, lock)) {
-            WaitForReady(lock);
-        }
+        ScanOrWait(lock);
     }
     TSlot& slot = window_.emplace_back();
     slot.path = path;
@@ -79,9 +80,7 @@ void TScanPool::Finish() {
         if (window_.empty()) {
             return;
         }
-        if (!ScanNext(ownScan_, lock)) {
-            WaitForReady(lock);
-        }
+        ScanOrWait(lock);
     }
 }
 
@@ -101,17 +100,23 @@ void TScanPool::ReportReady(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-// Half a window's worth of answers ready at its front, or all that are pending: the
-// reporter sleeps until then, so that it is woken once per batch, not once per file.
+// A batch of answers ready at the window's front, or all that are pending: the reporter
+// sleeps until then, so that it is woken once per batch, not once per file.
 bool TScanPool::EnoughReady() const {
+    const std::size_t enough = std::min(window_.size(), kReportBatch);
     std::size_t ready = 0;
-    while (ready < window_.size() && window_[ready].done) {
+    while (ready < enough && window_[ready].done) {
         ++ready;
     }
-    return ready == window_.size() || ready >= limit_ / 2;
+    return ready == enough;
 }
 
-void TScanPool::WaitForReady(std::unique_lock<std::mutex>& lock) {
+// The calling thread scans the next file when one is left to take, else sleeps until
+// enough answers are ready.
+void TScanPool::ScanOrWait(std::unique_lock<std::mutex>& lock) {
+    if (ScanNext(ownScan_, lock)) {
+        return;
+    }
     reporterWaiting_ = true;
     slotDone_.wait(lock, [this] { return EnoughReady(); });
     reporterWaiting_ = false;

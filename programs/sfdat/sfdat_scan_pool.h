@@ -60,7 +60,7 @@ class TScanPool {
     void ReportReady(std::unique_lock<std::mutex>& lock);
     void Stop();
     bool EnoughReady() const;
-    void WaitForReady(std::unique_lock<std::mutex>& lock);
+    void ScanOrWait(std::unique_lock<std::mutex>& lock);
 
     TOutcomeReport report_;
     std::size_t limit_;
